@@ -1,0 +1,53 @@
+#include "control/run_sequence.h"
+
+#include "colours/colour_scheme.h"
+#include "control/command_line.h"
+#include "control/run_state.h"
+#include "control/screens.h"
+#include "platform/console.h"
+#include "platform/exit_path.h"
+#include "removal/deletion_pass.h"
+#include "removal/directory_walk.h"
+#include "text/console_text.h"
+
+namespace {
+constexpr char kInvalidPath[] = "Invalid path specification!";
+
+void ReportInvalidStartDirectory() {
+  UseAttr(ColourScheme.ErrorAttr);
+  WriteLiteral(kInvalidPath);
+  EndLineAndClear();
+}
+}  // namespace
+
+void StartRun() {
+  // The screen is read before anything of ours is printed on it.
+  DetectColourScheme(CommandName);
+  SavedExitHandler = ReadExitHandlerSlot();
+  SetExitHandlerSlot(ExitHandler);
+  ShowBanner();
+  UseBright();
+  ShowUsageWhenDue();
+  SettleRunSettings();
+  RefuseIllegalBatchMode();
+  ShowScanHeader();
+  if (!StartPathTooLong) DeleteMatchingFiles(TargetExtension);
+}
+
+void ExitHandler() {
+  RestoreScreenColour();
+  SetExitHandlerSlot(SavedExitHandler);
+  EndProcess(0);
+}
+
+void ProgramEntry() {
+  InitialiseRunState();
+  ConsoleSetBreakChecking(true);
+  ConsoleSetDirectVideo(false);
+  StartRun();
+  const uint16_t walkResult =
+      StartPathTooLong ? 1 : WalkSubdirectories(CurrentPath);
+  if (walkResult == 1) ReportInvalidStartDirectory();
+  RestoreScreenColour();
+  EndProcess(0);
+}

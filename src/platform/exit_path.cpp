@@ -1,0 +1,40 @@
+#include "platform/exit_path.h"
+
+namespace {
+ExitHandlerProc exitHandlerSlot = nullptr;
+uint8_t pendingStatus = 0;
+bool faultReportPending = false;
+
+[[noreturn]] void RunExitPath() {
+  // A handler that ends the process itself re-enters here through
+  // EndProcess, so each handler runs once and the loop never unwinds.
+  while (exitHandlerSlot != nullptr) {
+    ExitHandlerProc handler = exitHandlerSlot;
+    exitHandlerSlot = nullptr;
+    handler();
+  }
+  ReturnToSystem(pendingStatus, faultReportPending);
+}
+}  // namespace
+
+ExitHandlerProc ReadExitHandlerSlot() { return exitHandlerSlot; }
+
+void SetExitHandlerSlot(ExitHandlerProc handler) { exitHandlerSlot = handler; }
+
+void EndProcess(uint8_t status) {
+  pendingStatus = status;
+  faultReportPending = false;
+  RunExitPath();
+}
+
+void EndProcessOnBreak() {
+  pendingStatus = kAbnormalEndStatus;
+  faultReportPending = false;
+  RunExitPath();
+}
+
+void EndProcessOnFault() {
+  pendingStatus = kAbnormalEndStatus;
+  faultReportPending = true;
+  RunExitPath();
+}

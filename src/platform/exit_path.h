@@ -1,0 +1,28 @@
+// The one way out of the process. Every ending after start-up runs the exit
+// path: the status becomes pending, the handler in the exit-handler slot is
+// taken out and called until the slot is empty, then the back-end returns
+// to the operating system.
+#pragma once
+
+#include <stdint.h>
+
+using ExitHandlerProc = void (*)();
+
+ExitHandlerProc ReadExitHandlerSlot();
+void SetExitHandlerSlot(ExitHandlerProc handler);
+
+// An ending the program asks for (INT 21h function 4Ch). Called from inside
+// a handler it replaces the pending status and drops a pending fault report.
+[[noreturn]] void EndProcess(uint8_t status);
+// The operating system's Ctrl-C break.
+[[noreturn]] void EndProcessOnBreak();
+// A processor fault that the start-up traps; leaves a fault report pending.
+[[noreturn]] void EndProcessOnFault();
+
+// Status the platform gives an ending that the program did not ask for.
+constexpr uint8_t kAbnormalEndStatus = 255;
+
+// Back-end: flush and close the console, put back the interrupt handlers
+// taken over at start, show a pending fault report, and hand status to the
+// operating system. Called once the exit-handler slot is empty.
+[[noreturn]] void ReturnToSystem(uint8_t status, bool showFaultReport);

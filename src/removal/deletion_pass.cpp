@@ -1,0 +1,107 @@
+#include "removal/deletion_pass.h"
+
+#include "colours/colour_scheme.h"
+#include "control/run_state.h"
+#include "platform/console.h"
+#include "platform/dos_services.h"
+#include "platform/exit_path.h"
+#include "removal/directory_search.h"
+#include "removal/keyboard_flow.h"
+#include "text/console_text.h"
+#include "text/text_helpers.h"
+
+namespace {
+constexpr uint16_t kFilesOnly = kAttrArchive;
+// Read-only, hidden, system, volume label, directory: never listed.
+constexpr uint8_t kSkipMask = 0x1F;
+constexpr uint8_t kNameLimit = 12;
+constexpr uint8_t kOpeningMark = 175;
+constexpr uint8_t kClosingMark = 174;
+constexpr uint8_t kMarkLength = 3;
+constexpr uint8_t kCtrlC = 3;
+
+// CurrentPath, "\*.", extension, NUL.
+using PassPattern = CountedString<kPathCapacity + 3 + 3 + 1>;
+// CurrentPath, "\", a 12-character name, NUL: at most 78 bytes, so the
+// name deleted is never cut and always the one shown.
+using FullName = CountedString<kPathCapacity + 1 + kNameLimit + 1>;
+
+bool ConfirmsDeletion(uint8_t answer) { return UpCaseChar(answer) == 'Y'; }
+
+void WriteFileName(const Text& name) {
+  WriteText(CurrentPath);
+  WriteLiteral("\\");
+  WriteText(name);
+}
+
+// Lists the file; in interactive mode asks and returns the answer key. A
+// Ctrl-C answer ends the run with the question standing unanswered.
+uint8_t AskAbout(const Text& name) {
+  UseHighlight();
+  if (BatchMode) {
+    WriteFileName(name);
+    WriteLiteral(" ");
+    ConsoleFlush();
+    return 0;
+  }
+  WriteText(RepeatChar(kOpeningMark, kMarkLength));
+  WriteLiteral(" Erase ");
+  WriteFileName(name);
+  WriteLiteral(" ? [Y/N] ");
+  ConsoleFlush();
+  const uint8_t answer = ConsoleReadKey();
+  const uint8_t upper = UpCaseChar(answer);
+  if (upper == 'N' || upper == 'Y') {
+    ConsoleWriteChar(answer);
+    ConsoleFlush();
+  } else if (answer == kCtrlC) {
+    EndProcess(0);
+  }
+  return answer;
+}
+
+void DeleteAndReport(const Text& name) {
+  FullName fullName;
+  StoreText(fullName, CurrentPath);
+  AppendChar(fullName, '\\');
+  AppendText(fullName, name);
+  AppendChar(fullName, '\0');
+  const uint16_t result =
+      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars));
+  UseBright();
+  WriteLiteral("  ");
+  WriteText(RepeatChar(kOpeningMark, kMarkLength));
+  WriteLiteral(result == kDosOk ? " VUMED " : " ERROR erasing this file! ");
+  WriteText(RepeatChar(kClosingMark, kMarkLength));
+  EndLine();
+  UseNormal();
+}
+
+void HandleFile(const FindRecord& record) {
+  const Text name = AsciizToString(record.name, kNameLimit);
+  const uint8_t answer = AskAbout(name);
+  UseNormal();
+  if (BatchMode || ConfirmsDeletion(answer)) {
+    DeleteAndReport(name);
+  } else {
+    EndLine();
+  }
+  ConsoleClearToEndOfLine();
+}
+}  // namespace
+
+void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
+  PassPattern pattern;
+  StoreText(pattern, CurrentPath);
+  AppendLiteral(pattern, "\\*.");
+  AppendChars(pattern, extension, length < 3 ? length : 3);
+  AppendChar(pattern, '\0');
+  FindRecord record;
+  uint16_t code = SearchFirst(pattern, kFilesOnly, record);
+  while (code == kDosOk) {
+    // The search stays open while its file is deleted: DOS resumes after it.
+    if ((record.attribute & kSkipMask) == 0) HandleFile(record);
+    PollKeyboard();
+    code = SearchNext(record);
+  }
+}

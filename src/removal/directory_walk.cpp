@@ -1,0 +1,63 @@
+#include "removal/directory_walk.h"
+
+#include "platform/dos_services.h"
+#include "removal/deletion_pass.h"
+#include "removal/directory_search.h"
+#include "removal/keyboard_flow.h"
+#include "text/console_text.h"
+#include "text/text_helpers.h"
+
+namespace {
+constexpr uint16_t kDirectoriesToo = kAttrDirectory;
+constexpr uint8_t kNameLimit = 12;
+
+// path, "\", DirPattern, NUL.
+using WalkPattern = CountedString<kPathCapacity + 1 + 3 + 1>;
+
+bool IsSubdirectory(const FindRecord& record) {
+  // "." and ".." lead back up; a real name never begins with a dot.
+  return (record.attribute & kAttrDirectory) != 0 && record.name[0] != '.';
+}
+
+// CurrentPath := path, "\", the entry's name. False, leaving CurrentPath
+// alone, when that does not fit: a cut path names another directory, so
+// such a subdirectory is passed over with everything below it. Kept out of
+// line so the name's working text is not held through the recursion.
+[[gnu::noinline]] bool EnterSubdirectory(const PathText& path,
+                                         const FindRecord& record) {
+  const Text name = AsciizToString(record.name, kNameLimit);
+  if (path.length + 1 + name.length > kPathCapacity) return false;
+  StoreText(CurrentPath, path);
+  AppendChar(CurrentPath, '\\');
+  AppendText(CurrentPath, name);
+  return true;
+}
+
+void VisitSubdirectory(const PathText& path, const FindRecord& record) {
+  if (!EnterSubdirectory(path, record)) return;
+  WriteText(CurrentPath);
+  EndLineAndClear();
+  DeleteMatchingFiles(TargetExtension);
+  WalkSubdirectories(CurrentPath);
+}
+}  // namespace
+
+uint16_t WalkSubdirectories(const PathText& directory) {
+  // Our own copy: deeper levels overwrite CurrentPath.
+  PathText path;
+  StoreText(path, directory);
+  WalkPattern pattern;
+  StoreText(pattern, path);
+  AppendChar(pattern, '\\');
+  AppendText(pattern, DirPattern);
+  AppendChar(pattern, '\0');
+  FindRecord record;
+  uint16_t code = SearchFirst(pattern, kDirectoriesToo, record);
+  if (code != kDosOk) return code == kDosNoMoreFiles ? 0 : 1;
+  while (code == kDosOk) {
+    if (IsSubdirectory(record)) VisitSubdirectory(path, record);
+    PollKeyboard();
+    code = SearchNext(record);
+  }
+  return 0;
+}

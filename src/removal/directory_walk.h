@@ -1,0 +1,10 @@
+// Visits every subdirectory below a directory, depth first and in directory
+// order: prints its path, runs the deletion pass there, walks below it.
+#pragma once
+
+#include <stdint.h>
+
+#include "control/run_state.h"
+
+// 0 when the directory could be searched, 1 when its search failed.
+uint16_t WalkSubdirectories(const PathText& directory);

@@ -1,0 +1,45 @@
+#include "removal/keyboard_flow.h"
+
+#include "colours/colour_scheme.h"
+#include "platform/console.h"
+#include "platform/exit_path.h"
+
+namespace {
+constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kCtrlQ = 17;
+constexpr uint8_t kCtrlS = 19;
+
+[[noreturn]] void EndRunByUser() {
+  RestoreScreenColour();
+  EndProcess(0);
+}
+
+// Nothing marks the pause on the screen; only Ctrl-Q or Ctrl-C end it.
+void Pause() {
+  for (;;) {
+    const uint8_t key = ConsoleReadKey();
+    if (key == kCtrlC) EndRunByUser();
+    if (key == kCtrlQ) return;
+  }
+}
+}  // namespace
+
+uint16_t PeekKey() { return ConsolePeekKeystroke(); }
+
+void PollKeyboard() {
+  const uint16_t keystroke = PeekKey();
+  if (keystroke == 0) return;
+  switch (static_cast<uint8_t>(keystroke & 0xFF)) {
+    case kCtrlC:
+      ConsoleReadKey();
+      EndRunByUser();
+    case kCtrlQ:
+      ConsoleReadKey();
+      return;
+    case kCtrlS:
+      Pause();  // its first read takes the Ctrl-S itself
+      return;
+    default:
+      return;  // left waiting: it answers the next question
+  }
+}

@@ -1,0 +1,97 @@
+// Texts of the program: a length byte and up to Capacity characters (code
+// page 437 bytes). Storing a longer text keeps its first Capacity characters.
+#pragma once
+
+#include <stdint.h>
+
+template <uint8_t Capacity>
+struct CountedString {
+  static_assert(Capacity > 0, "a text holds at least one character");
+  uint8_t length;
+  uint8_t chars[Capacity];
+};
+
+// The largest text; results of the text helpers have this capacity.
+using Text = CountedString<255>;
+
+template <uint8_t Capacity>
+void ClearText(CountedString<Capacity>& text) {
+  text.length = 0;
+}
+
+// Appends count characters, as many as still fit.
+template <uint8_t Capacity>
+void AppendChars(CountedString<Capacity>& text, const uint8_t* chars,
+                 uint8_t count) {
+  for (uint8_t i = 0; i < count && text.length < Capacity; ++i) {
+    text.chars[text.length++] = chars[i];
+  }
+}
+
+template <uint8_t Capacity>
+void AppendChar(CountedString<Capacity>& text, uint8_t c) {
+  AppendChars(text, &c, 1);
+}
+
+template <uint8_t Capacity, uint8_t SourceCapacity>
+void AppendText(CountedString<Capacity>& text,
+                const CountedString<SourceCapacity>& source) {
+  AppendChars(text, source.chars, source.length);
+}
+
+// Appends a NUL-terminated literal of the program's own.
+template <uint8_t Capacity>
+void AppendLiteral(CountedString<Capacity>& text, const char* literal) {
+  while (*literal != '\0' && text.length < Capacity) {
+    text.chars[text.length++] = static_cast<uint8_t>(*literal++);
+  }
+}
+
+template <uint8_t Capacity, uint8_t SourceCapacity>
+void StoreText(CountedString<Capacity>& text,
+               const CountedString<SourceCapacity>& source) {
+  text.length = 0;
+  AppendText(text, source);
+}
+
+template <uint8_t Capacity>
+void StoreLiteral(CountedString<Capacity>& text, const char* literal) {
+  text.length = 0;
+  AppendLiteral(text, literal);
+}
+
+// Keeps the first count characters (all of them when count is larger).
+template <uint8_t Capacity>
+void CutText(CountedString<Capacity>& text, uint8_t count) {
+  if (count < text.length) text.length = count;
+}
+
+template <uint8_t Capacity, uint8_t OtherCapacity>
+bool TextEquals(const CountedString<Capacity>& text,
+                const CountedString<OtherCapacity>& other) {
+  if (text.length != other.length) return false;
+  for (uint8_t i = 0; i < text.length; ++i) {
+    if (text.chars[i] != other.chars[i]) return false;
+  }
+  return true;
+}
+
+template <uint8_t Capacity>
+bool TextEqualsLiteral(const CountedString<Capacity>& text,
+                       const char* literal) {
+  uint8_t i = 0;
+  for (; i < text.length; ++i) {
+    if (literal[i] == '\0' || text.chars[i] != static_cast<uint8_t>(literal[i]))
+      return false;
+  }
+  return literal[i] == '\0';
+}
+
+// Position (from 1) of the first c in text, 0 when there is none.
+template <uint8_t Capacity>
+uint8_t FindChar(const CountedString<Capacity>& text, uint8_t c) {
+  for (uint8_t i = 0; i < text.length; ++i) {
+    if (text.chars[i] == c) return static_cast<uint8_t>(i + 1);
+  }
+  return 0;
+}
