@@ -4,6 +4,7 @@ namespace {
 ExitHandlerProc exitHandlerSlot = nullptr;
 uint8_t pendingStatus = 0;
 bool faultReportPending = false;
+uint8_t handlersCalled = 0;
 
 [[noreturn]] void RunExitPath() {
   // A handler that ends the process itself re-enters here through
@@ -11,6 +12,7 @@ bool faultReportPending = false;
   while (exitHandlerSlot != nullptr) {
     ExitHandlerProc handler = exitHandlerSlot;
     exitHandlerSlot = nullptr;
+    ++handlersCalled;
     handler();
   }
   ReturnToSystem(pendingStatus, faultReportPending);
@@ -18,6 +20,15 @@ bool faultReportPending = false;
 }  // namespace
 
 ExitHandlerProc ReadExitHandlerSlot() { return exitHandlerSlot; }
+
+uint8_t ExitHandlersCalled() { return handlersCalled; }
+
+void ResetExitPath() {
+  exitHandlerSlot = nullptr;
+  pendingStatus = 0;
+  faultReportPending = false;
+  handlersCalled = 0;
+}
 
 void SetExitHandlerSlot(ExitHandlerProc handler) { exitHandlerSlot = handler; }
 

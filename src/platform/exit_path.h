@@ -19,6 +19,11 @@ void SetExitHandlerSlot(ExitHandlerProc handler);
 // A processor fault that the start-up traps; leaves a fault report pending.
 [[noreturn]] void EndProcessOnFault();
 
+// How many handlers the exit path has called in this process.
+uint8_t ExitHandlersCalled();
+// Back-end start-up: the slot empty, nothing called yet.
+void ResetExitPath();
+
 // Status the platform gives an ending that the program did not ask for.
 constexpr uint8_t kAbnormalEndStatus = 255;
 

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up what the tests need, builds Vume twice (plain with warnings as
+# errors, then under AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+"$(dirname "$0")/install-deps.sh"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+run_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DVUME_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_build build/ci-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVUME_SANITIZE=ON
+echo "All tests passed."
