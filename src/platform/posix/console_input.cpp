@@ -1,0 +1,116 @@
+#include "platform/posix/console_input.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/console.h"
+#include "platform/posix/console_break.h"
+#include "platform/posix/console_output.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
+
+namespace posix {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kCtrlC = 3;
+constexpr int kWaitForever = -1;
+// How long an Esc waits for the rest of a cursor or function key sequence.
+constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+constexpr size_t kReadChunk = 64;
+
+std::optional<KeyDecoder> decoder;
+KeyQueue keys;
+int pendingScanCode = -1;  // the second code of a key read as 0
+bool inputEnded = false;
+Clock::time_point partialSince;
+
+void ReadWaitingBytes() {
+  uint8_t bytes[kReadChunk];
+  const ssize_t got = read(InputFd(), bytes, sizeof bytes);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (got <= 0) {
+    inputEnded = true;
+    return;
+  }
+  const bool wasPartial = decoder->HasPartialKey();
+  for (ssize_t i = 0; i < got; ++i) decoder->Feed(bytes[i], keys);
+  if (!wasPartial && decoder->HasPartialKey()) partialSince = Clock::now();
+}
+
+// Waits up to timeoutMs (-1: no limit) for bytes or a break, and takes in
+// what arrived. A partial key that has waited long enough is given up.
+void WaitForBytes(int timeoutMs) {
+  struct pollfd watched[2] = {{InputFd(), POLLIN, 0},
+                              {BreakWakeFd(), POLLIN, 0}};
+  const nfds_t count = BreakWakeFd() >= 0 ? 2 : 1;
+  const int ready = poll(watched, count, timeoutMs);
+  if (ready > 0 && watched[0].revents != 0) ReadWaitingBytes();
+  if (decoder->HasPartialKey() && Clock::now() - partialSince >= kEscapeWait) {
+    decoder->Expire(keys);
+  }
+}
+
+int MillisecondsLeftForPartialKey() {
+  if (!decoder->HasPartialKey()) return kWaitForever;
+  const auto left = kEscapeWait - (Clock::now() - partialSince);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+  return ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
+}
+
+uint16_t TakeKeystroke() {
+  const uint16_t keystroke = keys.front();
+  keys.pop_front();
+  return keystroke;
+}
+}  // namespace
+
+void StartKeyboard() {
+  decoder.emplace(!HasTerminal());
+  keys.clear();
+  pendingScanCode = -1;
+  inputEnded = false;
+}
+
+void DiscardTypedAhead() {
+  keys.clear();
+  decoder->Reset();
+  pendingScanCode = -1;
+  if (HasTerminal()) tcflush(InputFd(), TCIFLUSH);
+}
+}  // namespace posix
+
+uint8_t ConsoleReadKey() {
+  using namespace posix;
+  FlushOutput();
+  ActOnBreakAtKeyRead();
+  if (pendingScanCode >= 0) {
+    const uint8_t scanCode = static_cast<uint8_t>(pendingScanCode);
+    pendingScanCode = -1;
+    return scanCode;
+  }
+  while (keys.empty()) {
+    // The end of the input answers like Ctrl-C, so nothing more is deleted.
+    if (inputEnded) return kCtrlC;
+    WaitForBytes(MillisecondsLeftForPartialKey());
+    ActOnBreakAtKeyRead();
+  }
+  const uint16_t keystroke = TakeKeystroke();
+  const uint8_t character = keystroke & 0xFF;
+  if (character == 0) pendingScanCode = keystroke >> 8;
+  return character;
+}
+
+uint16_t ConsolePeekKeystroke() {
+  using namespace posix;
+  FlushOutput();
+  ActOnBreakAtKeyRead();
+  if (keys.empty() && !inputEnded) WaitForBytes(0);
+  return keys.empty() ? 0 : keys.front();
+}

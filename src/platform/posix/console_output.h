@@ -1,0 +1,19 @@
+// The screen side of the console: code page 437 characters drawn as UTF-8
+// in ANSI colours on the terminal, or plain text on standard output when
+// there is no terminal. Output is gathered and written out at a flush, a
+// key read, a keyboard poll and the end of the run.
+#pragma once
+
+#include <stdint.h>
+
+namespace posix {
+// Draws one code at the cursor in the current colour, without checking
+// for a break.
+void DrawCode(uint8_t code);
+void FlushOutput();
+// After the terminal was handed back meanwhile (a stop): the colour is
+// sent again before the next character.
+void ResendColour();
+// Leaves the terminal in its own colours; async-signal-safe.
+void WriteColourReset();
+}  // namespace posix

@@ -1,0 +1,15 @@
+// The current drive and directory: drive C:, at its root.
+#include "platform/dos_services.h"
+
+namespace {
+constexpr uint8_t kDriveC = 2;  // 0 is A:
+constexpr uint16_t kInvalidDrive = 15;
+}  // namespace
+
+uint8_t DosCurrentDrive() { return kDriveC; }
+
+uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
+  if (drive != 0 && drive != kDriveC + 1) return kInvalidDrive;
+  path[0] = '\0';
+  return kDosOk;
+}

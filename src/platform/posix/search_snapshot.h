@@ -1,0 +1,43 @@
+// An open directory search: the directory's entries as they stood at find
+// first (names and types), walked by find next. Deleting files meanwhile
+// does not disturb it; an entry gone by the time it is reached is passed
+// over. At most kOpenSearches are open at once (33 walk levels and one
+// pass); when more are started, the one unused longest is closed.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_services.h"
+#include "platform/posix/name_table.h"
+
+namespace posix {
+constexpr int kOpenSearches = 34;
+
+struct SearchSnapshot {
+  static constexpr uint32_t kDotEntry = UINT32_MAX;
+  static constexpr uint32_t kDotDotEntry = UINT32_MAX - 1;
+
+  int dirFd = -1;  // held so entries are examined where they were listed
+  std::shared_ptr<NameTable> table;
+  std::vector<uint32_t> entries;  // table entries, or the two dot entries
+  std::vector<uint8_t> types;
+  std::string pattern;
+  uint8_t attributes = 0;
+
+  ~SearchSnapshot();
+};
+
+// Takes snapshot into a free slot and writes the record's search state.
+void OpenSearch(std::unique_ptr<SearchSnapshot> snapshot, FindRecord& record);
+// The search the record's state refers to, with the position of the next
+// entry; null when it is closed or the state is not one of ours.
+SearchSnapshot* FindSearch(const FindRecord& record, uint32_t& position);
+void SetSearchPosition(FindRecord& record, uint32_t position);
+// Closes the search the record refers to, if it is open.
+void CloseSearch(const FindRecord& record);
+void CloseAllSearches();
+}  // namespace posix

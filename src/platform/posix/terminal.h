@@ -1,0 +1,22 @@
+// The controlling terminal, or standard input and output when there is
+// none (cron, CI, a detached process). In raw mode the terminal hands over
+// every key as typed: no echo, no line editing, no signals from keys, no
+// XON/XOFF, and output goes out untranslated.
+#pragma once
+
+namespace posix {
+// Opens /dev/tty and switches it to raw mode, remembering its settings.
+// Without a terminal, plain mode: standard output and standard input.
+void StartTerminal();
+bool HasTerminal();
+int OutputFd();
+int InputFd();
+// Columns of the terminal; 80 without one.
+int TerminalColumns();
+
+// Both are async-signal-safe: they only call tcsetattr.
+void RestoreTerminalMode();
+void EnterRawMode();
+// Puts the settings back and closes the terminal for good.
+void CloseTerminal();
+}  // namespace posix
