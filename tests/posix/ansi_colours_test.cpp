@@ -1,0 +1,61 @@
+#include "platform/posix/ansi_colours.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/posix/cp437.h"
+
+namespace {
+std::string SequenceFor(uint8_t attr) {
+  char out[posix::kMaxAttributeSequence];
+  return std::string(out, static_cast<size_t>(posix::AttributeSequence(attr, out)));
+}
+
+TEST(AnsiColours, PcColourOrderBecomesAnsiOrder) {
+  struct Case {
+    uint8_t attr;
+    const char* sequence;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0x07, "\x1b[0m", "grey on black: the terminal's own colours"},
+      {0x0F, "\x1b[0;1m", "white on black: the default foreground, bold"},
+      {0x1F, "\x1b[0;97;44m", "white on blue: PC blue is ANSI 4"},
+      {0x4E, "\x1b[0;93;41m", "yellow on red: PC red is ANSI 1"},
+      {0x17, "\x1b[0;37;44m", "grey on a colour is grey, not the default"},
+      {0x70, "\x1b[0;30;47m", "black on grey"},
+      {0x0C, "\x1b[0;91m", "bright red: bright codes for 8 to 15"},
+      {0x08, "\x1b[0;90m", "dark grey is the bright form of black"},
+      {0x03, "\x1b[0;36m", "cyan: PC 3 is ANSI 6"},
+      {0x06, "\x1b[0;33m", "brown: PC 6 is ANSI 3"},
+      {0x9F, "\x1b[0;97;44;5m", "bit 7 blinks"},
+      {0x87, "\x1b[0;5m", "blinking default colours"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SequenceFor(c.attr), c.sequence) << c.why;
+  }
+}
+
+TEST(Cp437, MarksAndBoxCharactersShowAsTheirGlyphs) {
+  EXPECT_EQ(posix::Cp437Glyph(175), 0x00BBu);  // »
+  EXPECT_EQ(posix::Cp437Glyph(174), 0x00ABu);  // «
+  EXPECT_EQ(posix::Cp437Glyph(0xC9), 0x2554u);  // ╔
+  EXPECT_EQ(posix::Cp437Glyph(0x81), 0x00FCu);  // ü
+  EXPECT_EQ(posix::Cp437Glyph(1), 0x263Au);     // ☺
+  EXPECT_EQ(posix::Cp437Glyph('A'), static_cast<uint32_t>('A'));
+  char utf8[4];
+  ASSERT_EQ(posix::EncodeUtf8(posix::Cp437Glyph(175), utf8), 2);
+  EXPECT_EQ(std::string(utf8, 2), "\u00BB");
+  ASSERT_EQ(posix::EncodeUtf8(0x2554, utf8), 3);
+  EXPECT_EQ(std::string(utf8, 3), "\u2554");
+}
+
+TEST(Cp437, EveryUpperHalfGlyphMapsBack) {
+  for (int code = 0x80; code < 0x100; ++code) {
+    EXPECT_EQ(posix::Cp437FromUnicode(posix::Cp437Glyph(static_cast<uint8_t>(code))),
+              code);
+  }
+  EXPECT_EQ(posix::Cp437FromUnicode(0x20AC), -1);  // the euro sign: none
+}
+}  // namespace
