@@ -9,7 +9,8 @@
 namespace {
 std::string SequenceFor(uint8_t attr) {
   char out[posix::kMaxAttributeSequence];
-  return std::string(out, static_cast<size_t>(posix::AttributeSequence(attr, out)));
+  return std::string(out,
+                     static_cast<size_t>(posix::AttributeSequence(attr, out)));
 }
 
 TEST(AnsiColours, PcColourOrderBecomesAnsiOrder) {
@@ -38,8 +39,8 @@ TEST(AnsiColours, PcColourOrderBecomesAnsiOrder) {
 }
 
 TEST(Cp437, MarksAndBoxCharactersShowAsTheirGlyphs) {
-  EXPECT_EQ(posix::Cp437Glyph(175), 0x00BBu);  // »
-  EXPECT_EQ(posix::Cp437Glyph(174), 0x00ABu);  // «
+  EXPECT_EQ(posix::Cp437Glyph(175), 0x00BBu);   // »
+  EXPECT_EQ(posix::Cp437Glyph(174), 0x00ABu);   // «
   EXPECT_EQ(posix::Cp437Glyph(0xC9), 0x2554u);  // ╔
   EXPECT_EQ(posix::Cp437Glyph(0x81), 0x00FCu);  // ü
   EXPECT_EQ(posix::Cp437Glyph(1), 0x263Au);     // ☺
@@ -53,8 +54,9 @@ TEST(Cp437, MarksAndBoxCharactersShowAsTheirGlyphs) {
 
 TEST(Cp437, EveryUpperHalfGlyphMapsBack) {
   for (int code = 0x80; code < 0x100; ++code) {
-    EXPECT_EQ(posix::Cp437FromUnicode(posix::Cp437Glyph(static_cast<uint8_t>(code))),
-              code);
+    EXPECT_EQ(
+        posix::Cp437FromUnicode(posix::Cp437Glyph(static_cast<uint8_t>(code))),
+        code);
   }
   EXPECT_EQ(posix::Cp437FromUnicode(0x20AC), -1);  // the euro sign: none
 }

@@ -1,9 +1,10 @@
+#include "platform/posix/dos_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/posix/dos_names.h"
 #include "platform/posix/name_table.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST(DosNames, AnAliasNeverTakesAnotherFilesName) {
 
 TEST(DosNames, TheNumberShortensTheNameAsItGrows) {
   std::vector<std::string> hostNames;
-  for (int i = 0; i < 11; ++i) hostNames.push_back("longname" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 11; ++i)
+    hostNames.push_back("longname" + std::to_string(i) + ".txt");
   posix::NameTable table;
   const std::vector<std::string> names = DosNamesOf(table, hostNames);
   EXPECT_EQ(names[8], "LONGNA~9.TXT");
@@ -84,11 +86,16 @@ TEST(DosNames, TypedNamesAreReadAsDosReadsThem) {
     const char* dos;  // nullptr: not a name
   };
   const Case cases[] = {
-      {"docs", "DOCS"},          {"Letter.Bak", "LETTER.BAK"},
-      {"longdirectory", "LONGDIRE"}, {"x.html", "X.HTM"},
-      {"foo.", "FOO"},           {"a.b.c", nullptr},
-      {"*.bak", nullptr},        {"fo?", nullptr},
-      {"", nullptr},             {".bak", nullptr},
+      {"docs", "DOCS"},
+      {"Letter.Bak", "LETTER.BAK"},
+      {"longdirectory", "LONGDIRE"},
+      {"x.html", "X.HTM"},
+      {"foo.", "FOO"},
+      {"a.b.c", nullptr},
+      {"*.bak", nullptr},
+      {"fo?", nullptr},
+      {"", nullptr},
+      {".bak", nullptr},
   };
   for (const Case& c : cases) {
     std::string dos;

@@ -14,7 +14,9 @@ TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
   MakeFile(OnDrive("docs/.hidden.bak"));
   MakeDirectory(OnDrive("docs/dir.bak"));
   MakeFile(Outside("target.bak"));
-  ASSERT_EQ(symlink(Outside("target.bak").c_str(), OnDrive("docs/link.bak").c_str()), 0);
+  ASSERT_EQ(
+      symlink(Outside("target.bak").c_str(), OnDrive("docs/link.bak").c_str()),
+      0);
   ASSERT_EQ(mkfifo(OnDrive("docs/pipe.bak").c_str(), 0644), 0);
   struct Case {
     const char* path;
@@ -90,7 +92,8 @@ TEST_F(DriveTest, AFileSwappedJustBeforeItsDeletionIsLeftAlone) {
   MakeDirectory(OnDrive("sub"));
   MakeFile(Outside("precious.bak"));
   swapTarget = Outside("precious.bak");
-  for (const posix::DeletionHook swap : {SwapFileForLink, SwapFileForDirectory}) {
+  for (const posix::DeletionHook swap :
+       {SwapFileForLink, SwapFileForDirectory}) {
     MakeFile(OnDrive("sub/x.bak"));
     ASSERT_EQ(NamesFound("C:\\SUB\\*.BAK"), std::vector<std::string>{"X.BAK"});
     posix::SetDeletionHook(swap);

@@ -71,7 +71,8 @@ std::vector<FoundEntry> DriveTest::FindAll(const std::string& pattern,
   return found;
 }
 
-std::vector<std::string> DriveTest::NamesFound(const std::string& pattern) const {
+std::vector<std::string> DriveTest::NamesFound(
+    const std::string& pattern) const {
   std::vector<std::string> names;
   for (const FoundEntry& entry : FindAll(pattern, kAttrArchive)) {
     names.push_back(entry.name);

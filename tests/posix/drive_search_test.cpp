@@ -16,8 +16,9 @@ namespace {
 constexpr uint16_t kEverything = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 std::vector<FoundEntry> Sorted(std::vector<FoundEntry> entries) {
-  std::sort(entries.begin(), entries.end(),
-            [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   return entries;
 }
 
@@ -61,9 +62,10 @@ TEST_F(DriveTest, HiddenSystemAndDirectoriesOnlyWhenAskedFor) {
   MakeDirectory(OnDrive("docs"));
   MakeDirectory(OnDrive(".config"));
   ASSERT_EQ(symlink("plain.txt", OnDrive("link.txt").c_str()), 0);
-  EXPECT_EQ(Sorted(FindAll("C:\\*.*", kAttrArchive)),
-            (std::vector<FoundEntry>{{"LOCKED.TXT", kAttrReadOnly | kAttrArchive},
-                                     {"PLAIN.TXT", kAttrArchive}}));
+  EXPECT_EQ(
+      Sorted(FindAll("C:\\*.*", kAttrArchive)),
+      (std::vector<FoundEntry>{{"LOCKED.TXT", kAttrReadOnly | kAttrArchive},
+                               {"PLAIN.TXT", kAttrArchive}}));
   EXPECT_EQ(Sorted(FindAll("C:\\*.", kAttrDirectory)),
             (std::vector<FoundEntry>{{"DOCS", kAttrDirectory}}));
 }
@@ -97,7 +99,7 @@ TEST_F(DriveTest, PathsResolveCaseInsensitivelyAndOnlyInsideTheDrive) {
       {"C:\\DOCS\\*.BAK", kDosNoMoreFiles},
       {"C:\\NOPE\\*.BAK", kDosPathNotFound},
       {"C:\\..\\OUTSIDE\\*.BAK", kDosPathNotFound},  // nothing above C:\ .
-      {"C:\\OUT\\*.BAK", kDosPathNotFound},  // a link is no way out
+      {"C:\\OUT\\*.BAK", kDosPathNotFound},          // a link is no way out
       {"C:\\DOCS\\\\LONGDI~1\\*.BAK", kDosPathNotFound},
       {"C:\\D*\\*.BAK", kDosPathNotFound},
   };
@@ -110,7 +112,8 @@ TEST_F(DriveTest, PathsResolveCaseInsensitivelyAndOnlyInsideTheDrive) {
   DosSetTransferAddress(&record);
   const uint16_t otherDrive = DosFindFirst("D:\\*.*", kAttrDirectory);
   EXPECT_NE(otherDrive, kDosOk);
-  EXPECT_NE(otherDrive, kDosNoMoreFiles);  // so the run says the path is invalid
+  EXPECT_NE(otherDrive,
+            kDosNoMoreFiles);  // so the run says the path is invalid
 }
 
 TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
@@ -124,12 +127,15 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
   FindRecord record = {};
   int deleted = 0;
   DosSetTransferAddress(&record);
-  for (uint16_t code = DosFindFirst("C:\\*.BAK", kAttrArchive); code == kDosOk;) {
-    ASSERT_EQ(DosDeleteFile((std::string("C:\\") + record.name).c_str()), kDosOk)
+  for (uint16_t code = DosFindFirst("C:\\*.BAK", kAttrArchive);
+       code == kDosOk;) {
+    ASSERT_EQ(DosDeleteFile((std::string("C:\\") + record.name).c_str()),
+              kDosOk)
         << record.name;
     ++deleted;
     // A search of another directory in between, as the walk makes them.
-    EXPECT_EQ(NamesFound("C:\\SUB\\*.BAK"), std::vector<std::string>{"INNER.BAK"});
+    EXPECT_EQ(NamesFound("C:\\SUB\\*.BAK"),
+              std::vector<std::string>{"INNER.BAK"});
     DosSetTransferAddress(&record);
     code = DosFindNext();
   }
@@ -171,11 +177,14 @@ TEST_F(DriveTest, ThirtyFourSearchesStayOpenAtOnce) {
 // machine cannot mount here.
 int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
   if (unshare(CLONE_NEWNS) != 0) return 77;
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
-  if (mount("vume-test", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0) return 77;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return 77;
+  if (mount("vume-test", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0)
+    return 77;
   // The drive's root must be opened in the new namespace to see the mount.
   if (!posix::MountDrive(root.c_str())) return 1;
-  const int fd = open((mountPoint + "/inner.bak").c_str(), O_CREAT | O_WRONLY, 0644);
+  const int fd =
+      open((mountPoint + "/inner.bak").c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd < 0) return 1;
   close(fd);
   FindRecord record = {};
@@ -186,9 +195,11 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
   DosSetTransferAddress(&record);
   const bool notWalked = DosFindFirst("C:\\MNT", kAttrDirectory) != kDosOk;
   DosSetTransferAddress(&record);
-  const bool notEntered = DosFindFirst("C:\\MNT\\*.BAK", kAttrArchive) == kDosPathNotFound;
-  const bool notDeleted = DosDeleteFile("C:\\MNT\\INNER.BAK") != kDosOk &&
-                          access((mountPoint + "/inner.bak").c_str(), F_OK) == 0;
+  const bool notEntered =
+      DosFindFirst("C:\\MNT\\*.BAK", kAttrArchive) == kDosPathNotFound;
+  const bool notDeleted =
+      DosDeleteFile("C:\\MNT\\INNER.BAK") != kDosOk &&
+      access((mountPoint + "/inner.bak").c_str(), F_OK) == 0;
   return shownAsSystem && notWalked && notEntered && notDeleted ? 0 : 1;
 }
 

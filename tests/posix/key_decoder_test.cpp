@@ -15,7 +15,9 @@ std::vector<uint16_t> Decode(const std::string& bytes, bool expire = false,
   return std::vector<uint16_t>(keys.begin(), keys.end());
 }
 
-uint16_t Extended(uint8_t scanCode) { return static_cast<uint16_t>(scanCode << 8); }
+uint16_t Extended(uint8_t scanCode) {
+  return static_cast<uint16_t>(scanCode << 8);
+}
 
 TEST(KeyDecoder, ControlKeysArriveAsTheirCodes) {
   EXPECT_EQ(Decode("\x03\x13\x11\r"),
@@ -29,11 +31,11 @@ TEST(KeyDecoder, EscapeSequencesBecomeScanCodes) {
     uint8_t scanCode;
   };
   const Case cases[] = {
-      {"\x1b[A", 72},    {"\x1b[B", 80},    {"\x1b[C", 77},   {"\x1b[D", 75},
-      {"\x1bOA", 72},    {"\x1b[H", 71},    {"\x1b[F", 79},   {"\x1b[1~", 71},
-      {"\x1b[4~", 79},   {"\x1b[5~", 73},   {"\x1b[6~", 81},  {"\x1b[2~", 82},
-      {"\x1b[3~", 83},   {"\x1bOP", 59},    {"\x1bOS", 62},   {"\x1b[15~", 63},
-      {"\x1b[17~", 64},  {"\x1b[21~", 68},  {"\x1b[[A", 59},  {"\x1b[[E", 63},
+      {"\x1b[A", 72},    {"\x1b[B", 80},   {"\x1b[C", 77},  {"\x1b[D", 75},
+      {"\x1bOA", 72},    {"\x1b[H", 71},   {"\x1b[F", 79},  {"\x1b[1~", 71},
+      {"\x1b[4~", 79},   {"\x1b[5~", 73},  {"\x1b[6~", 81}, {"\x1b[2~", 82},
+      {"\x1b[3~", 83},   {"\x1bOP", 59},   {"\x1bOS", 62},  {"\x1b[15~", 63},
+      {"\x1b[17~", 64},  {"\x1b[21~", 68}, {"\x1b[[A", 59}, {"\x1b[[E", 63},
       {"\x1b[1;5C", 77},  // modifiers are ignored
       {"\x1b[3;2~", 83},
   };
@@ -44,8 +46,8 @@ TEST(KeyDecoder, EscapeSequencesBecomeScanCodes) {
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
-  EXPECT_EQ(Decode("\x1b[24~y"), std::vector<uint16_t>{'y'});     // F12
-  EXPECT_EQ(Decode("\x1b[200~n"), std::vector<uint16_t>{'n'});    // paste mark
+  EXPECT_EQ(Decode("\x1b[24~y"), std::vector<uint16_t>{'y'});      // F12
+  EXPECT_EQ(Decode("\x1b[200~n"), std::vector<uint16_t>{'n'});     // paste mark
   EXPECT_EQ(Decode("\x1b[<0;1;1My"), std::vector<uint16_t>{'y'});  // mouse
 }
 
@@ -60,7 +62,7 @@ TEST(KeyDecoder, LoneEscapeNeedsTheWaitToEnd) {
 }
 
 TEST(KeyDecoder, Utf8BecomesCodePage437) {
-  EXPECT_EQ(Decode("\xC3\xBC"), std::vector<uint16_t>{0x81});  // ü
+  EXPECT_EQ(Decode("\xC3\xBC"), std::vector<uint16_t>{0x81});      // ü
   EXPECT_EQ(Decode("\xE2\x95\x94"), std::vector<uint16_t>{0xC9});  // ╔
   EXPECT_TRUE(Decode("\xE2\x82\xAC").empty());  // €: not in the code page
   EXPECT_EQ(Decode("\xC3y"), std::vector<uint16_t>{'y'});  // broken UTF-8

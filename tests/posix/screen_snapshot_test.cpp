@@ -17,8 +17,10 @@ std::string WriteVcsa(int lines, int columns, int cursorX, int cursorY,
                        static_cast<char>(cursorX), static_cast<char>(cursorY)};
   for (int row = 0; row < lines; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const std::string text = row < static_cast<int>(rows.size()) ? rows[row] : "";
-      image.push_back(column < static_cast<int>(text.size()) ? text[column] : ' ');
+      const std::string text =
+          row < static_cast<int>(rows.size()) ? rows[row] : "";
+      image.push_back(column < static_cast<int>(text.size()) ? text[column]
+                                                             : ' ');
       image.push_back(static_cast<char>(attr));
     }
   }
@@ -71,7 +73,8 @@ TEST_F(ScreenSnapshot, ATruncatedImageLeavesTheBlankScreen) {
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   const char header[] = {25, 80, 0, 3, 'x', 0x1F};
-  ASSERT_EQ(write(fd, header, sizeof header), static_cast<ssize_t>(sizeof header));
+  ASSERT_EQ(write(fd, header, sizeof header),
+            static_cast<ssize_t>(sizeof header));
   close(fd);
   path_ = path;
   EXPECT_FALSE(posix::LoadScreenFromVcsa(path, 80));

@@ -1,0 +1,106 @@
+// Whole runs without a terminal, as from cron or a script: plain text on
+// standard output, keys from standard input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+class PlainRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vume-plain-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+    drive_ = base_ + "/drive";
+    ASSERT_TRUE(std::filesystem::create_directory(drive_));
+  }
+  void TearDown() override { std::filesystem::remove_all(base_); }
+
+  void MakeFile(const std::string& name) const {
+    std::ofstream(drive_ + "/" + name);
+  }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::exists(drive_ + "/" + name);
+  }
+
+  // Runs the program in a session of its own (so no terminal), with input
+  // as standard input; returns its exit status and keeps what it printed.
+  int Run(const std::vector<std::string>& arguments, const std::string& input) {
+    const std::string inputPath = base_ + "/input";
+    const std::string outputPath = base_ + "/output";
+    std::ofstream(inputPath) << input;
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      if (chdir(drive_.c_str()) != 0) _exit(126);
+      dup2(open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
+      dup2(open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+           STDOUT_FILENO);
+      std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
+      for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      }
+      argv.push_back(nullptr);
+      execv(VUME_PROGRAM, argv.data());
+      _exit(127);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    std::stringstream output;
+    output << std::ifstream(outputPath).rdbuf();
+    output_ = output.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string base_;
+  std::string drive_;
+  std::string output_;
+};
+
+TEST_F(PlainRunTest, BatchRunFromCronGoesToItsEnd) {
+  MakeFile("a.bak");
+  MakeFile("b.txt");
+  ASSERT_EQ(Run({"/b"}, ""), 0);
+  EXPECT_NE(
+      output_.find("C:\\A.BAK   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
+      std::string::npos)
+      << output_;
+  EXPECT_EQ(output_.find('\x1b'), std::string::npos) << "no control sequences";
+  EXPECT_EQ(output_.find('\r'), std::string::npos);
+  EXPECT_FALSE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.txt"));
+}
+
+TEST_F(PlainRunTest, TheEndOfTheInputAnswersLikeCtrlC) {
+  MakeFile("a.bak");
+  MakeFile("b.bak");
+  // y answers the first question; the end of the input the second.
+  ASSERT_EQ(Run({"/e"}, "y"), 0);
+  EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
+  EXPECT_NE(output_.find("? [Y/N] y  \u00BB\u00BB\u00BB VUMED"),
+            std::string::npos);
+  ASSERT_EQ(output_.size() >= 9, true);
+  EXPECT_EQ(output_.substr(output_.size() - 9), " ? [Y/N] ") << output_;
+}
+
+TEST_F(PlainRunTest, LinesOfInputAnswerOneQuestionEach) {
+  MakeFile("a.bak");
+  MakeFile("b.bak");
+  // A line feed is Enter: "n\n" would answer two questions.
+  ASSERT_EQ(Run({"/e"}, "yn"), 0);
+  EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
+  MakeFile("a.bak");
+  MakeFile("b.bak");
+  ASSERT_EQ(Run({"/e"}, "\ny\n"), 0);
+  EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
+}
+}  // namespace

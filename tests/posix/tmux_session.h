@@ -1,0 +1,57 @@
+// A real terminal for whole runs of the program: a tmux server of its own
+// (its own socket, so tests run side by side), one pane running the
+// program through a small script that records the terminal settings
+// before and after, the process id and the exit status.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class TmuxRun {
+ public:
+  struct Options {
+    std::vector<std::string> arguments;
+    std::string redirect;  // e.g. "> out": appended to the program's command
+    int columns = 80;
+    int rows = 25;
+  };
+
+  // Starts the program in a fresh pane whose start directory is drive.
+  TmuxRun(const std::string& drive, const std::string& stateDirectory,
+          const Options& options);
+  ~TmuxRun();
+  TmuxRun(const TmuxRun&) = delete;
+  TmuxRun& operator=(const TmuxRun&) = delete;
+
+  // Keys by tmux name ("y", "Enter", "C-c", "C-s"), sent at once.
+  void Press(const std::vector<std::string>& keys);
+  std::string Screen() const;
+  // The screen with its colours as escape sequences.
+  std::string ColouredScreen() const;
+  // Waits (at most ten seconds) until the screen shows text.
+  bool WaitForScreen(const std::string& text) const;
+  // Waits for the program's end; false when it did not end in time.
+  bool WaitForEnd() const;
+  pid_t ProgramPid() const;
+  // Brings a stopped run back to the foreground, as fg at a prompt does.
+  void Resume() const;
+  std::string ExitStatus() const;
+  std::string SettingsBefore() const;
+  std::string SettingsAfter() const;
+  // The pane's terminal settings now, as stty -g prints them.
+  std::string SettingsNow() const;
+
+ private:
+  std::string Tmux(const std::string& arguments) const;
+  std::string State(const std::string& name) const;
+
+  std::string socket_;
+  std::string state_;
+};
+
+// Runs command in a shell and returns what it printed.
+std::string RunAndRead(const std::string& command);
+// Single-quoted for the shell.
+std::string Quoted(const std::string& text);
