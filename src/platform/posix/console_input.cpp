@@ -109,7 +109,9 @@ uint8_t ConsoleReadKey() {
 
 uint16_t ConsolePeekKeystroke() {
   using namespace posix;
-  FlushOutput();
+  // On a terminal the lines written so far show while the run goes on;
+  // plain output waits for a flush of the program's own or a full buffer.
+  if (HasTerminal()) FlushOutput();
   ActOnBreakAtKeyRead();
   if (keys.empty() && !inputEnded) WaitForBytes(0);
   return keys.empty() ? 0 : keys.front();

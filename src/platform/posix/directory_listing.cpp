@@ -1,32 +1,34 @@
 #include "platform/posix/directory_listing.h"
 
 #include <dirent.h>
+#include <stddef.h>
 #include <string.h>
-#include <unistd.h>
 
 namespace posix {
+namespace {
+constexpr size_t kReadSize = 32 * 1024;
+
+bool IsDotEntry(const char* name) {
+  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+}  // namespace
 
 bool ListDirectory(int dirFd, DirectoryListing& listing) {
-  // The reader gets its own descriptor: closing it leaves dirFd open.
-  const int readerFd = dup(dirFd);
-  if (readerFd < 0) return false;
-  DIR* directory = fdopendir(readerFd);
-  if (directory == nullptr) {
-    close(readerFd);
-    return false;
-  }
-  // The copy shares dirFd's position, which an earlier listing has moved.
-  rewinddir(directory);
+  alignas(struct dirent64) static char buffer[kReadSize];
   listing.names.clear();
   listing.types.clear();
-  while (const struct dirent* entry = readdir(directory)) {
-    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) {
-      continue;
+  for (;;) {
+    const ssize_t got = getdents64(dirFd, buffer, sizeof buffer);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      if (!IsDotEntry(entry->d_name)) {
+        listing.names.emplace_back(entry->d_name);
+        listing.types.push_back(entry->d_type);
+      }
+      at += entry->d_reclen;
     }
-    listing.names.emplace_back(entry->d_name);
-    listing.types.push_back(entry->d_type);
   }
-  closedir(directory);
-  return true;
 }
 }  // namespace posix

@@ -13,6 +13,7 @@ struct DirectoryListing {
   std::vector<uint8_t> types;  // d_type: DT_REG, DT_DIR, ... or DT_UNKNOWN
 };
 
-// False when the directory cannot be read.
+// Reads dirFd from where it stands (a freshly opened directory: from its
+// start). False when the directory cannot be read.
 bool ListDirectory(int dirFd, DirectoryListing& listing);
 }  // namespace posix

@@ -1,78 +1,114 @@
 #include "platform/posix/directory_opener.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/dos_services.h"
+#include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 
 namespace posix {
 namespace {
-struct Level {
-  int fd;
-  DirectoryId id;
-};
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-void CloseLevels(std::vector<Level>& levels) {
-  // The first level is the drive's root, which stays open.
-  for (size_t i = 1; i < levels.size(); ++i) close(levels[i].fd);
-  levels.clear();
+bool levelByLevel = false;
+
+int OpenInOneCall(const std::string& hostPath) {
+  struct open_how how = {};
+  how.flags = kDirectoryFlags | O_NOFOLLOW;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS |
+                RESOLVE_NO_XDEV;
+  return static_cast<int>(
+      syscall(SYS_openat2, DriveRootFd(), hostPath.c_str(), &how, sizeof how));
 }
 
-bool OpenLevel(const Level& parent, const std::string& dosName, Level& child) {
-  std::shared_ptr<NameTable> table;
-  const uint32_t entry = FindEntry(parent.id, parent.fd, dosName, table);
-  if (entry == NameTable::kNotFound) return false;
-  const int fd = openat(parent.fd, table->HostName(entry).c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  HostFacts facts;
-  if (!ReadOpenFacts(fd, facts) || !IsOnDrive(facts)) {
+int OpenEachLevel(const std::string& hostPath) {
+  int fd = openat(DriveRootFd(), ".", kDirectoryFlags);
+  size_t start = 0;
+  while (fd >= 0 && start < hostPath.size()) {
+    size_t end = hostPath.find('/', start);
+    if (end == std::string::npos) end = hostPath.size();
+    const std::string name = hostPath.substr(start, end - start);
+    const int child = openat(fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
     close(fd);
-    return false;
+    fd = child;
+    HostFacts facts;
+    if (fd >= 0 && (!ReadOpenFacts(fd, facts) || !IsOnDrive(facts))) {
+      close(fd);
+      fd = -1;
+      errno = EXDEV;
+    }
+    start = end + 1;
   }
-  child = Level{fd, DirectoryId{facts.device, facts.inode}};
+  return fd;
+}
+
+// The host name of dosName inside the directory at hostPath.
+bool HostNameOf(const std::string& hostPath, const std::string& dosName,
+                std::string& hostName) {
+  std::shared_ptr<NameTable> table;
+  const uint32_t entry = FindEntry(hostPath, dosName, table);
+  if (entry == NameTable::kNotFound) return false;
+  hostName = table->HostName(entry);
   return true;
+}
+
+// hostPath with its last level taken off.
+void LeaveLevel(std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  hostPath.erase(slash == std::string::npos ? 0 : slash);
 }
 }  // namespace
 
+int OpenHostDirectory(const std::string& hostPath) {
+  if (DriveRootFd() < 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (hostPath.empty()) return openat(DriveRootFd(), ".", kDirectoryFlags);
+  if (!levelByLevel) {
+    const int fd = OpenInOneCall(hostPath);
+    if (fd >= 0 || errno != ENOSYS) return fd;
+  }
+  return OpenEachLevel(hostPath);
+}
+
+void OpenLevelByLevel(bool always) { levelByLevel = always; }
+
 OpenDirectory::~OpenDirectory() {
-  if (fd_ >= 0 && fd_ != DriveRootFd()) close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 int OpenDirectory::Release() {
-  const int fd = fd_ == DriveRootFd() ? dup(fd_) : fd_;
+  const int fd = fd_;
   fd_ = -1;
   return fd;
 }
 
 uint16_t OpenDosDirectory(const std::vector<std::string>& directories,
                           OpenDirectory& opened) {
-  if (DriveRootFd() < 0) return kDosPathNotFound;
-  std::vector<Level> levels{Level{DriveRootFd(), DriveRootId()}};
+  // ".." goes back one level of the path itself: with no link ever
+  // followed, the path's parent is the directory's parent.
+  std::string hostPath;
   for (const std::string& name : directories) {
     if (name == ".") continue;
     if (name == "..") {
-      if (levels.size() == 1) {
-        CloseLevels(levels);
-        return kDosPathNotFound;  // nothing lies above the drive's root
-      }
-      close(levels.back().fd);
-      levels.pop_back();
+      if (hostPath.empty()) return kDosPathNotFound;  // nothing above C:\ .
+      LeaveLevel(hostPath);
       continue;
     }
-    Level child;
-    if (!OpenLevel(levels.back(), name, child)) {
-      CloseLevels(levels);
-      return kDosPathNotFound;
-    }
-    levels.push_back(child);
+    std::string hostName;
+    if (!HostNameOf(hostPath, name, hostName)) return kDosPathNotFound;
+    if (!hostPath.empty()) hostPath.push_back('/');
+    hostPath += hostName;
   }
-  opened.fd_ = levels.back().fd;
-  opened.id_ = levels.back().id;
-  opened.isRoot_ = levels.size() == 1;
-  levels.pop_back();
-  CloseLevels(levels);
+  const int fd = OpenHostDirectory(hostPath);
+  if (fd < 0) return kDosPathNotFound;
+  opened.fd_ = fd;
+  opened.hostPath_ = hostPath;
   return kDosOk;
 }
 }  // namespace posix

@@ -1,6 +1,10 @@
-// Opens a directory of drive C: from the drive's root, one level at a
-// time, each with O_NOFOLLOW: a directory swapped for a symbolic link, or a
-// mount point, ends the path instead of leading out of the drive.
+// Opens a directory of drive C: from the drive's root descriptor without
+// ever following a symbolic link, crossing into another mount or climbing
+// above the root: a directory swapped for a link, or a mount point, ends
+// the path instead of leading out of the drive. The kernel checks every
+// level in one openat2 call (RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS |
+// RESOLVE_NO_XDEV); a kernel without openat2 gets the same check level by
+// level, openat(O_DIRECTORY | O_NOFOLLOW) and a stat each.
 #pragma once
 
 #include <stdint.h>
@@ -8,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/host_drive.h"
-
 namespace posix {
+// The host directory at hostPath ("" for the root, else names joined by
+// "/"), opened for reading; -1 with errno set when it cannot be.
+int OpenHostDirectory(const std::string& hostPath);
+
 class OpenDirectory {
  public:
   OpenDirectory() = default;
@@ -19,8 +25,8 @@ class OpenDirectory {
   ~OpenDirectory();
 
   int fd() const { return fd_; }
-  const DirectoryId& id() const { return id_; }
-  bool isRoot() const { return isRoot_; }
+  const std::string& hostPath() const { return hostPath_; }
+  bool isRoot() const { return hostPath_.empty(); }
   // Hands the descriptor over to the caller, who closes it.
   int Release();
 
@@ -28,8 +34,7 @@ class OpenDirectory {
   friend uint16_t OpenDosDirectory(const std::vector<std::string>&,
                                    OpenDirectory&);
   int fd_ = -1;
-  DirectoryId id_;
-  bool isRoot_ = true;
+  std::string hostPath_;
 };
 
 // directories: upper-case DOS names, "." and "..". Result 0, or 3 (path not
@@ -37,4 +42,8 @@ class OpenDirectory {
 // ".." at the root.
 uint16_t OpenDosDirectory(const std::vector<std::string>& directories,
                           OpenDirectory& opened);
+
+// Tests: true makes every opening go level by level, as on kernels
+// without openat2.
+void OpenLevelByLevel(bool always);
 }  // namespace posix

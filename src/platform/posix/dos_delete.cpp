@@ -12,6 +12,7 @@
 #include "platform/posix/directory_opener.h"
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_path.h"
+#include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 
 namespace {
@@ -62,8 +63,7 @@ uint16_t DosDeleteFile(const char* path) {
       posix::OpenDosDirectory(parsed.directories, directory);
   if (opened != kDosOk) return opened;
   std::shared_ptr<posix::NameTable> table;
-  const uint32_t entry =
-      posix::FindEntry(directory.id(), directory.fd(), dosName, table);
+  const uint32_t entry = posix::FindEntry(directory.hostPath(), dosName, table);
   if (entry == posix::NameTable::kNotFound) return kDosFileNotFound;
   const std::string& hostName = table->HostName(entry);
   if (deletionHook != nullptr) deletionHook(directory.fd(), hostName.c_str());

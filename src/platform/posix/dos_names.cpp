@@ -37,6 +37,12 @@ std::string CleanPart(std::string_view part, size_t limit) {
 }
 }  // namespace
 
+void AppendExtension(std::string& name, std::string_view extension) {
+  if (extension.empty()) return;
+  name.push_back('.');
+  name.append(extension);
+}
+
 bool IsValidShortName(std::string_view hostName) {
   const size_t dot = hostName.find('.');
   const std::string_view name = hostName.substr(0, dot);
@@ -63,7 +69,7 @@ AliasBasis MakeAliasBasis(std::string_view hostName) {
   const size_t dot = rest.rfind('.');
   AliasBasis basis;
   basis.name = CleanPart(rest.substr(0, dot), kNameChars);
-  if (basis.name.empty()) basis.name = "_";
+  if (basis.name.empty()) basis.name.push_back('_');
   if (dot != std::string_view::npos) {
     basis.extension = CleanPart(rest.substr(dot + 1), kExtensionChars);
   }
@@ -71,9 +77,11 @@ AliasBasis MakeAliasBasis(std::string_view hostName) {
 }
 
 std::string FormatAlias(const AliasBasis& basis, uint32_t number) {
-  const std::string tail = "~" + std::to_string(number);
-  std::string alias = basis.name.substr(0, kNameChars - tail.size()) + tail;
-  if (!basis.extension.empty()) alias += "." + basis.extension;
+  std::string tail = std::to_string(number);
+  tail.insert(tail.begin(), '~');
+  std::string alias = basis.name.substr(0, kNameChars - tail.size());
+  alias += tail;
+  AppendExtension(alias, basis.extension);
   return alias;
 }
 
@@ -88,9 +96,7 @@ bool ShortNameFromTyped(std::string_view typed, std::string& dosName) {
   }
   if (name.empty()) return false;
   dosName = UpperAscii(name.substr(0, kNameChars));
-  if (!extension.empty()) {
-    dosName += "." + UpperAscii(extension.substr(0, kExtensionChars));
-  }
+  AppendExtension(dosName, UpperAscii(extension.substr(0, kExtensionChars)));
   return true;
 }
 }  // namespace posix

@@ -24,6 +24,9 @@ AliasBasis MakeAliasBasis(std::string_view hostName);
 // NAME~N.EXT: the name cut so that it and ~N fit in 8 characters.
 std::string FormatAlias(const AliasBasis& basis, uint32_t number);
 
+// Adds a dot and the extension, when there is one.
+void AppendExtension(std::string& name, std::string_view extension);
+
 // The DOS name a path component stands for, as DOS reads what it is given:
 // upper case, name cut to 8 characters and extension to 3. False for an
 // empty name, several dots, or wildcards.

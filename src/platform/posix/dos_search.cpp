@@ -6,6 +6,7 @@
 #include "platform/dos_wildcard.h"
 #include "platform/posix/directory_opener.h"
 #include "platform/posix/dos_path.h"
+#include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 #include "platform/posix/search_snapshot.h"
 
@@ -89,7 +90,8 @@ std::unique_ptr<posix::SearchSnapshot> TakeSnapshot(
   if (!posix::ListDirectory(directory.fd(), listing)) return nullptr;
   auto search = std::make_unique<posix::SearchSnapshot>();
   std::vector<uint32_t> listed;
-  search->table = posix::NameTableWithListing(directory.id(), listing, listed);
+  search->table =
+      posix::NameTableWithListing(directory.hostPath(), listing, listed);
   if (!directory.isRoot()) {
     search->entries = {posix::SearchSnapshot::kDotEntry,
                        posix::SearchSnapshot::kDotDotEntry};

@@ -42,7 +42,7 @@ bool InGroup(uint32_t groupId) {
 }
 
 bool MayWrite(const HostFacts& facts) {
-  const uid_t user = geteuid();
+  static const uid_t user = geteuid();
   if (user == 0) return true;
   if (user == facts.ownerId) return (facts.mode & S_IWUSR) != 0;
   if (InGroup(facts.groupId)) return (facts.mode & S_IWGRP) != 0;
@@ -68,10 +68,6 @@ void UnmountDrive() {
 }
 
 int DriveRootFd() { return rootFd; }
-
-DirectoryId DriveRootId() {
-  return DirectoryId{rootFacts.device, rootFacts.inode};
-}
 
 bool ReadEntryFacts(int dirFd, const std::string& name, HostFacts& facts) {
   struct statx status;

@@ -21,20 +21,12 @@ struct HostFacts {
   bool mountRoot = false;
 };
 
-// A directory's identity, for the name table of that directory.
-struct DirectoryId {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const DirectoryId&) const = default;
-};
-
 // Makes hostDirectory drive C:; false (and no drive) when it cannot be
 // opened.
 bool MountDrive(const char* hostDirectory);
 void UnmountDrive();
 // The root's descriptor, -1 without a drive.
 int DriveRootFd();
-DirectoryId DriveRootId();
 
 // name inside the directory dirFd; false with errno set when it is gone.
 bool ReadEntryFacts(int dirFd, const std::string& name, HostFacts& facts);

@@ -14,7 +14,10 @@ uint32_t NameTable::Add(const std::string& hostName, std::string dosName) {
 
 std::string NameTable::NextAlias(std::string_view hostName) {
   const AliasBasis basis = MakeAliasBasis(hostName);
-  uint32_t& number = nextAliasNumber_[basis.name + "." + basis.extension];
+  std::string key = basis.name;
+  key.push_back('.');
+  key.append(basis.extension);
+  uint32_t& number = nextAliasNumber_[key];
   for (;;) {
     std::string alias = FormatAlias(basis, ++number);
     if (byDosName_.find(alias) == byDosName_.end()) return alias;

@@ -1,73 +1,77 @@
 #include "platform/posix/name_table_cache.h"
 
 #include <stdint.h>
+#include <unistd.h>
 
+#include <unordered_map>
 #include <vector>
+
+#include "platform/posix/directory_opener.h"
 
 namespace posix {
 namespace {
 constexpr size_t kTablesKept = 64;
 
 struct CachedTable {
-  DirectoryId id;
   std::shared_ptr<NameTable> table;
   uint64_t lastUse;
 };
 
-std::vector<CachedTable> cache;
+std::unordered_map<std::string, CachedTable> cache;
 uint64_t useCounter = 0;
 
 void DropLeastRecentlyUsed() {
   auto oldest = cache.end();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if (it->table.use_count() > 1) continue;  // an open search holds it
-    if (oldest == cache.end() || it->lastUse < oldest->lastUse) oldest = it;
+    if (it->second.table.use_count() > 1) continue;  // an open search holds it
+    if (oldest == cache.end() || it->second.lastUse < oldest->second.lastUse) {
+      oldest = it;
+    }
   }
   if (oldest != cache.end()) cache.erase(oldest);
 }
 
-std::shared_ptr<NameTable>& Slot(const DirectoryId& id) {
-  for (CachedTable& cached : cache) {
-    if (cached.id == id) {
-      cached.lastUse = ++useCounter;
-      return cached.table;
-    }
-  }
-  if (cache.size() >= kTablesKept) DropLeastRecentlyUsed();
-  cache.push_back(CachedTable{id, nullptr, ++useCounter});
-  return cache.back().table;
+std::shared_ptr<NameTable> CachedTableAt(const std::string& hostPath) {
+  const auto found = cache.find(hostPath);
+  if (found == cache.end()) return nullptr;
+  found->second.lastUse = ++useCounter;
+  return found->second.table;
+}
+
+std::shared_ptr<NameTable> ListAndTake(const std::string& hostPath) {
+  const int fd = OpenHostDirectory(hostPath);
+  if (fd < 0) return nullptr;
+  DirectoryListing listing;
+  const bool listed = ListDirectory(fd, listing);
+  close(fd);
+  if (!listed) return nullptr;
+  std::vector<uint32_t> entries;
+  return NameTableWithListing(hostPath, listing, entries);
 }
 }  // namespace
 
 std::shared_ptr<NameTable> NameTableWithListing(
-    const DirectoryId& id, const DirectoryListing& listing,
+    const std::string& hostPath, const DirectoryListing& listing,
     std::vector<uint32_t>& entries) {
-  std::shared_ptr<NameTable>& table = Slot(id);
-  if (!table) table = std::make_shared<NameTable>();
+  std::shared_ptr<NameTable> table = CachedTableAt(hostPath);
+  if (!table) {
+    if (cache.size() >= kTablesKept) DropLeastRecentlyUsed();
+    table = std::make_shared<NameTable>();
+    cache.emplace(hostPath, CachedTable{table, ++useCounter});
+  }
   entries = table->Absorb(listing.names);
   return table;
 }
 
-std::shared_ptr<NameTable> NameTableFor(const DirectoryId& id, int dirFd) {
-  std::shared_ptr<NameTable>& table = Slot(id);
-  if (table) return table;
-  DirectoryListing listing;
-  if (!ListDirectory(dirFd, listing)) return nullptr;
-  std::vector<uint32_t> entries;
-  return NameTableWithListing(id, listing, entries);
-}
-
-uint32_t FindEntry(const DirectoryId& id, int dirFd, const std::string& dosName,
+uint32_t FindEntry(const std::string& hostPath, const std::string& dosName,
                    std::shared_ptr<NameTable>& table) {
-  table = NameTableFor(id, dirFd);
-  if (!table) return NameTable::kNotFound;
-  const uint32_t entry = table->FindDosName(dosName);
-  if (entry != NameTable::kNotFound) return entry;
-  DirectoryListing listing;
-  if (!ListDirectory(dirFd, listing)) return NameTable::kNotFound;
-  std::vector<uint32_t> entries;
-  table = NameTableWithListing(id, listing, entries);
-  return table->FindDosName(dosName);
+  table = CachedTableAt(hostPath);
+  if (table) {
+    const uint32_t entry = table->FindDosName(dosName);
+    if (entry != NameTable::kNotFound) return entry;
+  }
+  table = ListAndTake(hostPath);
+  return table ? table->FindDosName(dosName) : NameTable::kNotFound;
 }
 
 void ForgetNameTables() { cache.clear(); }
