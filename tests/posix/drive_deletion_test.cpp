@@ -5,6 +5,7 @@
 
 #include "drive_fixture.h"
 #include "platform/posix/deletion_hook.h"
+#include "platform/posix/directory_opener.h"
 
 namespace {
 TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
@@ -65,15 +66,23 @@ TEST_F(DriveTest, DeletingByAnAliasNeverReachesASibling) {
 }
 
 TEST_F(DriveTest, ADirectorySwappedForALinkAfterTheSearchLeadsNowhere) {
-  MakeDirectory(OnDrive("sub"));
-  MakeFile(OnDrive("sub/x.bak"));
   MakeFile(Outside("x.bak"));
-  ASSERT_EQ(NamesFound("C:\\SUB\\*.BAK"), std::vector<std::string>{"X.BAK"});
-  ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("moved").c_str()), 0);
-  ASSERT_EQ(symlink(outside_.c_str(), OnDrive("sub").c_str()), 0);
-  EXPECT_NE(DosDeleteFile("C:\\SUB\\X.BAK"), kDosOk);
+  for (const bool levelByLevel : {false, true}) {
+    posix::OpenLevelByLevel(levelByLevel);
+    const std::string moved = Outside(levelByLevel ? "moved2" : "moved1");
+    MakeDirectory(OnDrive("sub"));
+    MakeDirectory(OnDrive("sub/deeper"));
+    MakeFile(OnDrive("sub/deeper/x.bak"));
+    ASSERT_EQ(NamesFound("C:\\SUB\\DEEPER\\*.BAK"),
+              std::vector<std::string>{"X.BAK"});
+    // The upper level is swapped: the link leads to a tree of the same shape.
+    ASSERT_EQ(rename(OnDrive("sub").c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(moved.c_str(), OnDrive("sub").c_str()), 0);
+    EXPECT_NE(DosDeleteFile("C:\\SUB\\DEEPER\\X.BAK"), kDosOk);
+    EXPECT_TRUE(Exists(moved + "/deeper/x.bak"));
+    ASSERT_EQ(remove(OnDrive("sub").c_str()), 0);
+  }
   EXPECT_TRUE(Exists(Outside("x.bak")));
-  EXPECT_TRUE(Exists(Outside("moved/x.bak")));
 }
 
 std::string swapTarget;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/posix/deletion_hook.h"
+#include "platform/posix/directory_opener.h"
 #include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 #include "platform/posix/search_snapshot.h"
@@ -32,6 +33,7 @@ void DriveTest::TearDown() {
   posix::ForgetNameTables();
   posix::UnmountDrive();
   posix::SetDeletionHook(nullptr);
+  posix::OpenLevelByLevel(false);
   std::filesystem::remove_all(base_);
 }
 

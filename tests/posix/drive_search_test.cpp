@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "drive_fixture.h"
+#include "platform/posix/directory_opener.h"
 #include "platform/posix/host_drive.h"
 #include "platform/posix/search_snapshot.h"
 
@@ -103,10 +104,15 @@ TEST_F(DriveTest, PathsResolveCaseInsensitivelyAndOnlyInsideTheDrive) {
       {"C:\\DOCS\\\\LONGDI~1\\*.BAK", kDosPathNotFound},
       {"C:\\D*\\*.BAK", kDosPathNotFound},
   };
-  for (const Case& c : cases) {
-    FindRecord record = {};
-    DosSetTransferAddress(&record);
-    EXPECT_EQ(DosFindFirst(c.pattern, kAttrArchive), c.code) << c.pattern;
+  // In one openat2 call, and level by level as on kernels without it.
+  for (const bool levelByLevel : {false, true}) {
+    posix::OpenLevelByLevel(levelByLevel);
+    for (const Case& c : cases) {
+      FindRecord record = {};
+      DosSetTransferAddress(&record);
+      EXPECT_EQ(DosFindFirst(c.pattern, kAttrArchive), c.code)
+          << c.pattern << (levelByLevel ? " level by level" : "");
+    }
   }
   FindRecord record = {};
   DosSetTransferAddress(&record);
@@ -200,7 +206,14 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
   const bool notDeleted =
       DosDeleteFile("C:\\MNT\\INNER.BAK") != kDosOk &&
       access((mountPoint + "/inner.bak").c_str(), F_OK) == 0;
-  return shownAsSystem && notWalked && notEntered && notDeleted ? 0 : 1;
+  posix::OpenLevelByLevel(true);
+  DosSetTransferAddress(&record);
+  const bool notEnteredByLevels =
+      DosFindFirst("C:\\MNT\\*.BAK", kAttrArchive) == kDosPathNotFound;
+  return shownAsSystem && notWalked && notEntered && notDeleted &&
+                 notEnteredByLevels
+             ? 0
+             : 1;
 }
 
 TEST_F(DriveTest, AMountPointIsASystemEntryTheWalkNeverEnters) {
