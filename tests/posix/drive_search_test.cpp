@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -229,6 +230,44 @@ TEST_F(DriveTest, AMountPointIsASystemEntryTheWalkNeverEnters) {
                     "namespace (needs CAP_SYS_ADMIN), so the mount point case "
                     "is not checked";
   }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+}  // namespace
+
+namespace {
+constexpr uid_t kNobody = 65534;
+
+// In a child that has become another user: 0 when root's 0644 file reads
+// as read-only and the user's own 0644 file does not.
+int CheckAsAnotherUser(const std::string& root) {
+  if (setresgid(kNobody, kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
+      setresuid(kNobody, kNobody, kNobody) != 0) {
+    return 77;
+  }
+  if (!posix::MountDrive(root.c_str())) return 1;
+  FindRecord record = {};
+  DosSetTransferAddress(&record);
+  if (DosFindFirst("C:\\ROOTS.TXT", kAttrArchive) != kDosOk) return 1;
+  const bool othersReadOnly = (record.attribute & kAttrReadOnly) != 0;
+  DosSetTransferAddress(&record);
+  if (DosFindFirst("C:\\MINE.TXT", kAttrArchive) != kDosOk) return 1;
+  const bool ownWritable = (record.attribute & kAttrReadOnly) == 0;
+  return othersReadOnly && ownWritable ? 0 : 1;
+}
+
+TEST_F(DriveTest, AFileTheUserMayNotWriteIsReadOnly) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(chmod(base_.c_str(), 0755), 0);
+  MakeFile(OnDrive("roots.txt"), 0644);
+  MakeFile(OnDrive("mine.txt"), 0644);
+  ASSERT_EQ(chown(OnDrive("mine.txt").c_str(), kNobody, kNobody), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(CheckAsAnotherUser(root_));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot change user here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 }  // namespace

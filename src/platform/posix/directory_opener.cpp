@@ -71,7 +71,11 @@ int OpenHostDirectory(const std::string& hostPath) {
   if (hostPath.empty()) return openat(DriveRootFd(), ".", kDirectoryFlags);
   if (!levelByLevel) {
     const int fd = OpenInOneCall(hostPath);
-    if (fd >= 0 || errno != ENOSYS) return fd;
+    // Old kernels lack openat2, and some sandboxes refuse it outright.
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
+      return fd;
+    }
+    levelByLevel = true;
   }
   return OpenEachLevel(hostPath);
 }
