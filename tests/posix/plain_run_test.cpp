@@ -103,4 +103,17 @@ TEST_F(PlainRunTest, LinesOfInputAnswerOneQuestionEach) {
   ASSERT_EQ(Run({"/e"}, "\ny\n"), 0);
   EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
 }
+TEST_F(PlainRunTest, ADirectoryTooDeepForTheDosPathIsPassedOver) {
+  // C:\AAAAAAAA\... : six levels make 56 characters, the seventh 65, one
+  // more than a DOS path holds.
+  std::string sixth;
+  for (int level = 0; level < 6; ++level) sixth += "/aaaaaaaa";
+  const std::string seventh = sixth + "/aaaaaaaa";
+  ASSERT_TRUE(std::filesystem::create_directories(drive_ + seventh));
+  MakeFile(sixth.substr(1) + "/a.bak");
+  MakeFile(seventh.substr(1) + "/a.bak");
+  ASSERT_EQ(Run({"/b"}, ""), 0);
+  EXPECT_FALSE(Exists(sixth.substr(1) + "/a.bak")) << output_;
+  EXPECT_TRUE(Exists(seventh.substr(1) + "/a.bak")) << output_;
+}
 }  // namespace
