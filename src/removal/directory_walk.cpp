@@ -36,7 +36,7 @@ bool IsSubdirectory(const FindRecord& record) {
 // Opens the search of path's subdirectories on record. Out of line, so the
 // pattern is not held on the stack through the recursion either.
 [[gnu::noinline]] uint16_t SearchSubdirectories(const PathText& path,
-                                                 FindRecord& record) {
+                                                FindRecord& record) {
   WalkPattern pattern;
   StoreText(pattern, path);
   AppendChar(pattern, '\\');
