@@ -79,6 +79,7 @@ TakeInterruptVectors:
 # Puts back every vector that TakeInterruptVectors saved.
         .globl  RestoreInterruptVectors
 RestoreInterruptVectors:
+        pushl   %ebx
         pushl   %esi
         xorw    %si, %si
 .Lrestore_next:
@@ -94,6 +95,7 @@ RestoreInterruptVectors:
         cmpw    $kVectorCount, %si
         jb      .Lrestore_next
         popl    %esi
+        popl    %ebx
         retl
 
 # INT 1Bh, from the keyboard interrupt on Ctrl-Break: only recorded; the

@@ -23,16 +23,22 @@ void FarRead(uint16_t segment, uint16_t offset, void* dest, uint16_t count);
 void FarWrite(uint16_t segment, uint16_t offset, const void* src,
               uint16_t count);
 
-// A screen image: a header, then every cell of display page 0 (character,
-// attribute), row by row. The harness on the host reads and writes it too.
+// A screen image: a header, the keystrokes still waiting in the BIOS
+// buffer (scan code << 8 | character, little-endian), then every cell of
+// display page 0 (character, attribute), row by row. The harness on the
+// host reads and writes it too.
 struct ScreenImageHeader {
   uint8_t videoMode;
   uint8_t columns;
   uint8_t rows;
   uint8_t cursorRow;     // from 0
   uint8_t cursorColumn;  // from 0
+  uint8_t keyCount;
+  uint8_t exitStatus;  // of the program that ended last (INT 21h 4Dh)
+  uint8_t exitKind;    // 0 normal, 1 Ctrl-C, 2 critical error, 3 resident
 };
 constexpr uint16_t kMaxScreenBytes = 2 * 80 * 50;
+constexpr uint8_t kMaxKeys = 16;
 
 // INT 10h with AX, BX, CX, DX; returns AX, and DX through dx.
 uint16_t CallVideo(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t& dx);

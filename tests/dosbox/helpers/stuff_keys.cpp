@@ -1,8 +1,11 @@
 // KEYS.COM: puts keystrokes into the BIOS keyboard buffer before the
-// program under test runs. Each argument is one keystroke in hexadecimal,
-// scan code then character (1C0D is Enter). Status 1 when the buffer was
-// full or an argument was not hexadecimal.
+// program under test runs, then stays resident with the empty-keyboard
+// trap. Each argument is one keystroke in hexadecimal, scan code then
+// character (1C0D is Enter). Status 1, and nothing resident, when the
+// buffer was full or an argument was not hexadecimal.
 #include "helper.h"
+
+extern "C" [[noreturn]] void StayResidentWithKeyboardTrap();
 
 namespace {
 int HexDigit(char c) {
@@ -38,5 +41,5 @@ uint8_t HelperMain() {
     keystroke = static_cast<uint16_t>(keystroke << 4 | digit);
     ++digits;
   }
-  return 0;
+  StayResidentWithKeyboardTrap();
 }
