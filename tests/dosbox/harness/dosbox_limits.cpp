@@ -15,6 +15,24 @@ bool HasOnlyPlainAscii(const std::string& text) {
   }
   return true;
 }
+// NAME.EXT with at most 8 and 3 characters: what a FAT directory holds.
+bool IsShortName(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) return !name.empty() && name.size() <= 8;
+  return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3 &&
+         name.find('.', dot + 1) == std::string::npos;
+}
+
+bool HasOnlyShortNames(const std::string& path) {
+  size_t start = 3;  // after "C:\"
+  while (start < path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (!IsShortName(path.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
 }  // namespace
 
 std::string WhyNotReproducible(const sim::Scenario& scenario) {
@@ -39,6 +57,8 @@ std::string WhyNotReproducible(const sim::Scenario& scenario) {
       return "mtools makes volume labels only in the root, as labels";
     if (!HasOnlyPlainAscii(entry.path))
       return "mtools would translate names outside ASCII";
+    if (!HasOnlyShortNames(entry.path))
+      return "a FAT directory holds only 8.3 names: " + entry.path;
   }
   return "";
 }

@@ -17,6 +17,7 @@
 #include "dosbox_limits.h"
 #include "dosbox_session.h"
 #include "floppy_image.h"
+#include "known_differences.h"
 #include "platform/sim/scenario.h"
 #include "screen_file.h"
 #include "shell_command.h"
@@ -78,6 +79,14 @@ dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
       dosbox::ReadScreenDump(work + "/END.DAT", scenario.monochrome);
   dosbox::RunResult result;
   result.screen = dump.screen;
+  std::vector<std::string> paths;
+  for (const sim::EntrySpec& entry : scenario.entries)
+    paths.push_back(entry.path);
+  if (dosbox::UndoTrailingDots(result.screen,
+                               dosbox::NamesWithoutExtension(paths)) > 0)
+    printf(
+        "known difference undone: names without extension shown "
+        "with a trailing dot\n");
   result.waitedOnEmptyKeyboard = dump.exitStatus == kWaitedStatus;
   result.ended = !result.waitedOnEmptyKeyboard;
   result.exitStatus = result.ended ? dump.exitStatus : 0;
