@@ -156,6 +156,7 @@ void ConsoleFlush() {}
 void ConsoleClearToEndOfLine() {
   const uint8_t column = static_cast<uint8_t>(CursorPosition());
   DrawAtCursor(' ', static_cast<uint16_t>(screenColumns - column));
+  ActOnBreak();
 }
 
 uint8_t ConsoleCursorRow() {
@@ -163,6 +164,7 @@ uint8_t ConsoleCursorRow() {
 }
 
 uint8_t ConsoleReadKey() {
+  ActOnBreak();  // a Ctrl-Break pressed earlier ends the run before a wait
   uint8_t key;
   if (pendingScanCode != 0) {
     key = static_cast<uint8_t>(pendingScanCode);

@@ -135,3 +135,6 @@ DivideFaultHandler:
         cld
         movzwl  %sp, %esp
         calll   _Z17EndProcessOnFaultv
+
+        # No executable stack.
+        .section .note.GNU-stack, "", @progbits

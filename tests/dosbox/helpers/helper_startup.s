@@ -15,3 +15,6 @@ _start:
         calll   HelperMain
         movb    $0x4C, %ah
         int     $0x21
+
+        # No executable stack.
+        .section .note.GNU-stack, "", @progbits

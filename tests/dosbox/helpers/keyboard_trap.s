@@ -49,3 +49,6 @@ StayResidentWithKeyboardTrap:
         shrw    $4, %dx
         movw    $0x3100, %ax
         int     $0x21
+
+        # No executable stack.
+        .section .note.GNU-stack, "", @progbits
