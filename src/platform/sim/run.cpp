@@ -58,6 +58,10 @@ void AfterConsoleCall() {
   if (pc.breakPressed && pc.screen.breakChecking) ActOnBreak(pc);
 }
 
+MachineScope::MachineScope(VirtualPc& pc) { activeMachine = &pc; }
+
+MachineScope::~MachineScope() { activeMachine = nullptr; }
+
 Outcome RunProgram(VirtualPc& pc) {
   Outcome outcome;
   activeMachine = &pc;

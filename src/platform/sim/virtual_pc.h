@@ -144,6 +144,16 @@ void AddDrive(VirtualPc& pc, char letter);
 // entry, "C:\DOCS\A.BAK A" with its attribute letters.
 std::vector<std::string> ListFiles(const VirtualPc& pc);
 
+// Makes pc the machine the platform functions act on while it lives, for
+// tests that call parts of the program directly.
+class MachineScope {
+ public:
+  explicit MachineScope(VirtualPc& pc);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+};
+
 // Starts the program on pc: the console start-up, then the program's entry,
 // until the process ends (or a key read finds the buffer empty).
 Outcome RunProgram(VirtualPc& pc);
