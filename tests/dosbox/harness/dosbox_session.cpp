@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -26,6 +27,17 @@ char ToolDrive(const Session& session) {
   char letter = 'Y';
   while (session.floppyImages.count(letter) != 0) --letter;
   return letter;
+}
+
+std::string CommandToRun(const Session& session) {
+  const std::string& command = session.command;
+  const size_t start = command.find_first_not_of(' ');
+  if (start == std::string::npos) return command;
+  const size_t end = std::min(command.find(' ', start), command.size());
+  std::string name = command.substr(start, end - start);
+  for (char& c : name) c = static_cast<char>(toupper(c));
+  if (name == "VUME") return command;
+  return Drive(ToolDrive(session)) + "\\VUME.COM" + command.substr(end);
 }
 
 std::string DosboxConfiguration(const Session& session) {
@@ -55,7 +67,7 @@ std::string DosboxConfiguration(const Session& session) {
   text += tools + "PAINT " + tools + "START.DAT\n";
   text += tools + "KEYS";
   for (const uint16_t keystroke : session.keys) text += " " + Hex(keystroke);
-  text += "\n" + session.command + "\n";
+  text += "\n" + CommandToRun(session) + "\n";
   text += tools + "SCRDUMP " + tools + "END.DAT\n";
   text += "exit\n";
   return text;

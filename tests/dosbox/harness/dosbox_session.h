@@ -21,11 +21,18 @@ struct Session {
   char currentDrive = 'C';
   std::map<char, std::string> currentDirectories;  // without "X:\"
   std::vector<uint16_t> keys;                      // at most 15
-  std::string command;                             // as the user typed it
+  // As the user typed it. Typed as "vume ..." it runs as it stands, found
+  // on PATH; with any other program name (C:\VUME.COM, say) that name is
+  // replaced by the path of the copy in the work directory, so the command
+  // tail stays as typed.
+  std::string command;
 };
 
 // The drive letter under which the work directory is mounted.
 char ToolDrive(const Session& session);
+
+// The command line the batch file types.
+std::string CommandToRun(const Session& session);
 
 // The DOSBox configuration, [autoexec] included.
 std::string DosboxConfiguration(const Session& session);
