@@ -33,7 +33,9 @@ std::string CommandToRun(const Session& session) {
   const std::string& command = session.command;
   const size_t start = command.find_first_not_of(' ');
   if (start == std::string::npos) return command;
-  const size_t end = std::min(command.find(' ', start), command.size());
+  // The shell ends the program name at a blank or a switch character.
+  const size_t end =
+      std::min(command.find_first_of(" /", start), command.size());
   std::string name = command.substr(start, end - start);
   for (char& c : name) c = static_cast<char>(toupper(c));
   if (name == "VUME") return command;

@@ -23,8 +23,8 @@ struct Session {
   std::vector<uint16_t> keys;                      // at most 15
   // As the user typed it. Typed as "vume ..." it runs as it stands, found
   // on PATH; with any other program name (C:\VUME.COM, say) that name is
-  // replaced by the path of the copy in the work directory, so the command
-  // tail stays as typed.
+  // replaced by the path of the copy in the work directory. Either way the
+  // shell builds the command tail from what follows the name.
   std::string command;
 };
 
