@@ -76,9 +76,12 @@ TEST(ColourScheme, MonochromeDisplayUsesFixedRolesButKeepsTheFoundColour) {
   }
 }
 
-TEST(ColourScheme, MonochromeAdapterMemoryIsReadWhateverTheMode) {
-  // The equipment word, not the video mode, chooses the display memory.
-  EXPECT_EQ(Detect("adapter mono\nvideo 3\n" + PromptIn(0x70)).FoundAttr, 0x70);
+TEST(ColourScheme, TheEquipmentWordChoosesTheMemoryRead) {
+  // Mode 7 shows its text at B000h. A colour adapter in mode 7 makes the
+  // program read B800h, which holds no prompt: the fallback's blank cell.
+  EXPECT_EQ(Detect("adapter mono\nvideo 7\n" + PromptIn(0x70)).FoundAttr, 0x70);
+  EXPECT_EQ(Detect("adapter colour\nvideo 7\n" + PromptIn(0x70)).FoundAttr,
+            0x07);
 }
 
 // Screens where the command is or is not found. The fallback cell (row 25,

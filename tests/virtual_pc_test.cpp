@@ -170,7 +170,25 @@ TEST_F(VirtualPcTest, CommandTailSplitsAtEveryControlCodeAndBlank) {
   EXPECT_EQ(DosArgument(0, word), 0);
 }
 
+TEST(Scenario, TheCommandTailStartsWhereTheShellEndsTheName) {
+  const char* const kTails[][2] = {
+      {"vume .TMP /b", " .TMP /b"},
+      {"vume/b", "/b"},
+      {"vume", ""},
+      {"C:\\VUME.COM/e x", "/e x"},
+  };
+  for (const auto& [command, tail] : kTails) {
+    EXPECT_EQ(sim::ParseScenario(std::string("command ") + command + "\n")
+                  .CommandTail(),
+              tail);
+  }
+}
+
 TEST(Scenario, MistakesAreReportedWithTheirLine) {
+  for (const char* name : {"LONGERNAME.TXT", "A.TEXT", "A.B.C", "A B", "A+B"})
+    EXPECT_THROW(sim::ParseScenario(std::string("file C:\\") + name + "\n"),
+                 sim::ScenarioError)
+        << name;
   EXPECT_THROW(sim::ParseScenario("video 3\nkeys y Ctrl-?\n"),
                sim::ScenarioError);
   try {

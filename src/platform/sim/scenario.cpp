@@ -131,6 +131,35 @@ std::string FullPath(const std::string& word) {
   return path;
 }
 
+// A name a FAT directory can hold: up to 8 characters, then optionally a
+// dot and up to 3 more, none of them one DOS forbids in names.
+bool IsShortName(const std::string& name) {
+  const size_t dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string extension =
+      dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3 ||
+      extension.find('.') != std::string::npos)
+    return false;
+  for (const char c : base + extension) {
+    if (static_cast<uint8_t>(c) <= ' ' ||
+        std::string("\"*+,/:;<=>?[\\]|").find(c) != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
+// A full path whose every name is a DOS short name.
+std::string EntryPath(const std::string& word) {
+  const std::string path = FullPath(word);
+  std::istringstream names(path.substr(3));
+  std::string name;
+  while (std::getline(names, name, '\\')) {
+    if (!IsShortName(name)) throw ScenarioError("not a DOS 8.3 name: " + name);
+  }
+  return path;
+}
+
 void ReadKeys(LineReader& reader, std::vector<uint16_t>& keys) {
   while (auto word = reader.OptionalWord()) {
     if (word->size() >= 2 && ((*word)[0] == '\'' || (*word)[0] == '"') &&
@@ -220,7 +249,7 @@ void ReadLine(const std::string& keyword, LineReader& reader,
     if (!rest.empty() && rest.back() == '\\') rest.pop_back();
     scenario.currentDirectories[path[0]] = rest;
   } else if (keyword == "dir" || keyword == "file") {
-    const std::string path = FullPath(reader.Word());
+    const std::string path = EntryPath(reader.Word());
     scenario.entries.push_back(
         {keyword == "dir", path, EntryAttributes(reader.OptionalWord())});
   } else if (keyword == "not-ready") {
@@ -255,9 +284,11 @@ void PaintPromptAndCommand(const Scenario& scenario, Screen& screen) {
 }  // namespace
 
 std::string Scenario::CommandTail() const {
+  // The shell ends the program's name at a blank or a switch character:
+  // "vume/b" runs vume with the tail "/b".
   const std::string command = Trim(this->command);
-  const size_t blank = command.find(' ');
-  std::string tail = blank == std::string::npos ? "" : command.substr(blank);
+  const size_t end = command.find_first_of(" \t/;,=");
+  std::string tail = end == std::string::npos ? "" : command.substr(end);
   if (tail.size() > kCommandTailLimit) tail.resize(kCommandTailLimit);
   return tail;
 }

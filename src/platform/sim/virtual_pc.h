@@ -21,8 +21,10 @@ constexpr uint16_t kDisplayMemoryBytes = 0x8000;
 struct Screen {
   uint8_t videoMode = 3;
   int rows = 25;
+  // What the BIOS equipment word reports.
   bool monochromeAdapter = false;
-  // B800h and B000h; the adapter in use decides which one is shown.
+  // B800h and B000h. The video mode decides which one is shown: mode 7
+  // keeps its text at B000h, every other text mode at B800h.
   std::array<uint8_t, kDisplayMemoryBytes> colourMemory{};
   std::array<uint8_t, kDisplayMemoryBytes> monochromeMemory{};
   int cursorRow = 0;  // from 0
@@ -34,10 +36,10 @@ struct Screen {
 
   int Columns() const { return videoMode <= 1 ? 40 : 80; }
   std::array<uint8_t, kDisplayMemoryBytes>& Memory() {
-    return monochromeAdapter ? monochromeMemory : colourMemory;
+    return videoMode == 7 ? monochromeMemory : colourMemory;
   }
   const std::array<uint8_t, kDisplayMemoryBytes>& Memory() const {
-    return monochromeAdapter ? monochromeMemory : colourMemory;
+    return videoMode == 7 ? monochromeMemory : colourMemory;
   }
   uint8_t CharAt(int row, int column) const;
   uint8_t AttrAt(int row, int column) const;
