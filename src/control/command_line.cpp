@@ -21,8 +21,9 @@ constexpr char kRefusal[] = "Illegal filetype for batch mode:  .";
 Text Argument(uint8_t n) {
   Text argument;
   uint8_t chars[kCommandTailCapacity];
+  const uint8_t length = DosArgument(n, chars);
   argument.length = 0;
-  AppendChars(argument, chars, DosArgument(n, chars));
+  AppendChars(argument, chars, length);
   return argument;
 }
 

@@ -35,6 +35,9 @@ void StartRun() {
 }
 
 void ExitHandler() {
+  // A Ctrl-Break during the way out would end the process a second time,
+  // with the break's status instead of 0: the way out is not interrupted.
+  ConsoleSetBreakChecking(false);
   RestoreScreenColour();
   SetExitHandlerSlot(SavedExitHandler);
   EndProcess(0);

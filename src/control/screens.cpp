@@ -7,7 +7,7 @@
 namespace {
 constexpr char kTitle[] = "Vume 1.60";
 // The rights notice splits after its first piece on a 40-column screen.
-constexpr char kRightsFirstPiece[] = "Copyright (C) 2026 the Vume developers ";
+constexpr char kRightsFirstPiece[] = "Copyright (C) 2026 the Vume engineers. ";
 constexpr char kRightsSecondPiece[] = "All rights reserved.";
 static_assert(sizeof(kRightsFirstPiece) - 1 == 39, "first piece: 39");
 static_assert(sizeof(kRightsSecondPiece) - 1 == 20, "second piece: 20");

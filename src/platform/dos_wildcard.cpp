@@ -5,7 +5,6 @@
 namespace {
 constexpr int kNameChars = 8;
 constexpr int kExtensionChars = 3;
-constexpr int kBlankName = kNameChars + kExtensionChars;
 
 uint8_t UpperAscii(char c) {
   const uint8_t u = static_cast<uint8_t>(c);
@@ -14,8 +13,7 @@ uint8_t UpperAscii(char c) {
 
 // Copies one part (name or extension) into its blank-padded field: "*"
 // fills the rest with "?", characters beyond the field are dropped.
-const char* FillField(const char* text, uint8_t* field, int width,
-                      char stop) {
+const char* FillField(const char* text, uint8_t* field, int width, char stop) {
   int i = 0;
   while (*text != '\0' && *text != stop) {
     if (*text == '*') {
@@ -28,26 +26,31 @@ const char* FillField(const char* text, uint8_t* field, int width,
   return text;
 }
 
-// The directory-entry form of a name: 8 name and 3 extension characters,
-// blank-padded. "." and ".." stand as they are.
-void ToEntryForm(const char* text, uint8_t* form) {
-  for (int i = 0; i < kBlankName; ++i) form[i] = ' ';
+}  // namespace
+
+void ToEntryForm(const char* text, uint8_t form[kEntryFormLength]) {
+  for (int i = 0; i < kEntryFormLength; ++i) form[i] = ' ';
   if (text[0] == '.') {
     for (int i = 0; i < kNameChars && text[i] == '.'; ++i) form[i] = '.';
     return;
   }
   text = FillField(text, form, kNameChars, '.');
-  if (*text == '.') FillField(text + 1, form + kNameChars, kExtensionChars, '\0');
+  if (*text == '.')
+    FillField(text + 1, form + kNameChars, kExtensionChars, '\0');
 }
-}  // namespace
 
-bool DosNameMatches(const char* pattern, const char* name) {
-  uint8_t wanted[kBlankName];
-  uint8_t entry[kBlankName];
-  ToEntryForm(pattern, wanted);
-  ToEntryForm(name, entry);
-  for (int i = 0; i < kBlankName; ++i) {
-    if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
+bool EntryFormMatches(const uint8_t pattern[kEntryFormLength],
+                      const uint8_t entry[kEntryFormLength]) {
+  for (int i = 0; i < kEntryFormLength; ++i) {
+    if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
   }
   return true;
+}
+
+bool DosNameMatches(const char* pattern, const char* name) {
+  uint8_t wanted[kEntryFormLength];
+  uint8_t entry[kEntryFormLength];
+  ToEntryForm(pattern, wanted);
+  ToEntryForm(name, entry);
+  return EntryFormMatches(wanted, entry);
 }

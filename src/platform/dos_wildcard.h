@@ -5,4 +5,14 @@
 // "*.*" every name.
 #pragma once
 
+#include <stdint.h>
+
+// A name as a directory entry holds it: 8 name and 3 extension characters,
+// upper case, blank-padded, "*" expanded to "?". "." and ".." stand as
+// they are. Characters beyond a part's width are dropped, as DOS does.
+constexpr int kEntryFormLength = 11;
+void ToEntryForm(const char* text, uint8_t form[kEntryFormLength]);
+bool EntryFormMatches(const uint8_t pattern[kEntryFormLength],
+                      const uint8_t entry[kEntryFormLength]);
+
 bool DosNameMatches(const char* pattern, const char* name);

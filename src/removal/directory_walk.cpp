@@ -33,6 +33,18 @@ bool IsSubdirectory(const FindRecord& record) {
   return true;
 }
 
+// Opens the search of path's subdirectories on record. Out of line, so the
+// pattern is not held on the stack through the recursion either.
+[[gnu::noinline]] uint16_t SearchSubdirectories(const PathText& path,
+                                                FindRecord& record) {
+  WalkPattern pattern;
+  StoreText(pattern, path);
+  AppendChar(pattern, '\\');
+  AppendText(pattern, DirPattern);
+  AppendChar(pattern, '\0');
+  return SearchFirst(pattern, kDirectoriesToo, record);
+}
+
 void VisitSubdirectory(const PathText& path, const FindRecord& record) {
   if (!EnterSubdirectory(path, record)) return;
   WriteText(CurrentPath);
@@ -46,13 +58,8 @@ uint16_t WalkSubdirectories(const PathText& directory) {
   // Our own copy: deeper levels overwrite CurrentPath.
   PathText path;
   StoreText(path, directory);
-  WalkPattern pattern;
-  StoreText(pattern, path);
-  AppendChar(pattern, '\\');
-  AppendText(pattern, DirPattern);
-  AppendChar(pattern, '\0');
   FindRecord record;
-  uint16_t code = SearchFirst(pattern, kDirectoriesToo, record);
+  uint16_t code = SearchSubdirectories(path, record);
   if (code != kDosOk) return code == kDosNoMoreFiles ? 0 : 1;
   while (code == kDosOk) {
     if (IsSubdirectory(record)) VisitSubdirectory(path, record);

@@ -7,8 +7,9 @@ void WriteLiteral(const char* literal) {
 }
 
 void EndLine() {
-  ConsoleWriteChar('\r');
-  ConsoleWriteChar('\n');
+  // One write: a Ctrl-Break acted on after it never lands between the two.
+  static const uint8_t kLineEnd[] = {'\r', '\n'};
+  ConsoleWriteText(kLineEnd, sizeof kLineEnd);
 }
 
 void EndLineAndClear() {

@@ -19,13 +19,50 @@ void ClearText(CountedString<Capacity>& text) {
   text.length = 0;
 }
 
+// The work of the templates below, shared by every capacity: one copy of
+// the code instead of one per capacity keeps the program small.
+[[gnu::noinline]] inline void AppendCharsWithin(uint8_t capacity,
+                                                uint8_t& length, uint8_t* text,
+                                                const uint8_t* chars,
+                                                uint8_t count) {
+  for (uint8_t i = 0; i < count && length < capacity; ++i) {
+    text[length++] = chars[i];
+  }
+}
+
+[[gnu::noinline]] inline void AppendLiteralWithin(uint8_t capacity,
+                                                  uint8_t& length,
+                                                  uint8_t* text,
+                                                  const char* literal) {
+  while (*literal != '\0' && length < capacity) {
+    text[length++] = static_cast<uint8_t>(*literal++);
+  }
+}
+
+[[gnu::noinline]] inline bool CharsEqualLiteral(const uint8_t* chars,
+                                                uint8_t length,
+                                                const char* literal) {
+  uint8_t i = 0;
+  for (; i < length; ++i) {
+    if (literal[i] == '\0' || chars[i] != static_cast<uint8_t>(literal[i]))
+      return false;
+  }
+  return literal[i] == '\0';
+}
+
+[[gnu::noinline]] inline uint8_t FindCharIn(const uint8_t* chars,
+                                            uint8_t length, uint8_t c) {
+  for (uint8_t i = 0; i < length; ++i) {
+    if (chars[i] == c) return static_cast<uint8_t>(i + 1);
+  }
+  return 0;
+}
+
 // Appends count characters, as many as still fit.
 template <uint8_t Capacity>
 void AppendChars(CountedString<Capacity>& text, const uint8_t* chars,
                  uint8_t count) {
-  for (uint8_t i = 0; i < count && text.length < Capacity; ++i) {
-    text.chars[text.length++] = chars[i];
-  }
+  AppendCharsWithin(Capacity, text.length, text.chars, chars, count);
 }
 
 template <uint8_t Capacity>
@@ -42,9 +79,7 @@ void AppendText(CountedString<Capacity>& text,
 // Appends a NUL-terminated literal of the program's own.
 template <uint8_t Capacity>
 void AppendLiteral(CountedString<Capacity>& text, const char* literal) {
-  while (*literal != '\0' && text.length < Capacity) {
-    text.chars[text.length++] = static_cast<uint8_t>(*literal++);
-  }
+  AppendLiteralWithin(Capacity, text.length, text.chars, literal);
 }
 
 template <uint8_t Capacity, uint8_t SourceCapacity>
@@ -79,19 +114,11 @@ bool TextEquals(const CountedString<Capacity>& text,
 template <uint8_t Capacity>
 bool TextEqualsLiteral(const CountedString<Capacity>& text,
                        const char* literal) {
-  uint8_t i = 0;
-  for (; i < text.length; ++i) {
-    if (literal[i] == '\0' || text.chars[i] != static_cast<uint8_t>(literal[i]))
-      return false;
-  }
-  return literal[i] == '\0';
+  return CharsEqualLiteral(text.chars, text.length, literal);
 }
 
 // Position (from 1) of the first c in text, 0 when there is none.
 template <uint8_t Capacity>
 uint8_t FindChar(const CountedString<Capacity>& text, uint8_t c) {
-  for (uint8_t i = 0; i < text.length; ++i) {
-    if (text.chars[i] == c) return static_cast<uint8_t>(i + 1);
-  }
-  return 0;
+  return FindCharIn(text.chars, text.length, c);
 }

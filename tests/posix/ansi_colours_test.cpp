@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "platform/posix/cp437.h"
-
 namespace {
 std::string SequenceFor(uint8_t attr) {
   char out[posix::kMaxAttributeSequence];
@@ -38,26 +36,4 @@ TEST(AnsiColours, PcColourOrderBecomesAnsiOrder) {
   }
 }
 
-TEST(Cp437, MarksAndBoxCharactersShowAsTheirGlyphs) {
-  EXPECT_EQ(posix::Cp437Glyph(175), 0x00BBu);   // »
-  EXPECT_EQ(posix::Cp437Glyph(174), 0x00ABu);   // «
-  EXPECT_EQ(posix::Cp437Glyph(0xC9), 0x2554u);  // ╔
-  EXPECT_EQ(posix::Cp437Glyph(0x81), 0x00FCu);  // ü
-  EXPECT_EQ(posix::Cp437Glyph(1), 0x263Au);     // ☺
-  EXPECT_EQ(posix::Cp437Glyph('A'), static_cast<uint32_t>('A'));
-  char utf8[4];
-  ASSERT_EQ(posix::EncodeUtf8(posix::Cp437Glyph(175), utf8), 2);
-  EXPECT_EQ(std::string(utf8, 2), "\u00BB");
-  ASSERT_EQ(posix::EncodeUtf8(0x2554, utf8), 3);
-  EXPECT_EQ(std::string(utf8, 3), "\u2554");
-}
-
-TEST(Cp437, EveryUpperHalfGlyphMapsBack) {
-  for (int code = 0x80; code < 0x100; ++code) {
-    EXPECT_EQ(
-        posix::Cp437FromUnicode(posix::Cp437Glyph(static_cast<uint8_t>(code))),
-        code);
-  }
-  EXPECT_EQ(posix::Cp437FromUnicode(0x20AC), -1);  // the euro sign: none
-}
 }  // namespace

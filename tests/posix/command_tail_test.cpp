@@ -26,6 +26,9 @@ TEST(CommandTail, Utf8BecomesCodePage437) {
   EXPECT_EQ(TailOf({"\xE2\x82\xAC.bak"}), "\xA8.bak");
   EXPECT_EQ(TailOf({"\xFF.bak"}), "\xA8.bak");
   EXPECT_EQ(TailOf({"\xC3"}), "\xA8");
+  // The smiling face is code 1 on screen, but typed it must not become a
+  // separator that splits "docs" from "/b".
+  EXPECT_EQ(TailOf({"docs\xE2\x98\xBA/b"}), "docs\xA8/b");
 }
 
 TEST(CommandTail, CutAt127Characters) {

@@ -1,8 +1,8 @@
 #include "platform/posix/command_arguments.h"
 
+#include "platform/code_page_437.h"
 #include "platform/command_tail.h"
 #include "platform/dos_services.h"
-#include "platform/posix/cp437.h"
 
 namespace posix {
 namespace {
@@ -30,8 +30,12 @@ void AppendAsCp437(const std::string& utf8, std::string& tail) {
       valid = (next & 0xC0) == 0x80;
       codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    const int code = valid ? Cp437FromUnicode(codePoint) : -1;
-    tail.push_back(static_cast<char>(code >= 0 ? code : kInvertedQuestionMark));
+    uint8_t code = 0;
+    // Only a real character counts: an overlong or symbol form of a
+    // control code would otherwise split or join words.
+    const bool mapped = valid && UnicodeToCodePage437(codePoint, &code) &&
+                        (length == 1 || code >= 0x80);
+    tail.push_back(static_cast<char>(mapped ? code : kInvertedQuestionMark));
     i += valid ? static_cast<size_t>(length) : 1;
   }
 }

@@ -4,10 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/code_page_437.h"
 #include "platform/console.h"
 #include "platform/posix/ansi_colours.h"
 #include "platform/posix/console_break.h"
-#include "platform/posix/cp437.h"
 #include "platform/posix/terminal.h"
 
 namespace posix {
@@ -53,8 +53,8 @@ void EmitColour() {
 }
 
 void EmitGlyph(uint8_t code) {
-  char utf8[4];
-  Emit(utf8, static_cast<size_t>(EncodeUtf8(Cp437Glyph(code), utf8)));
+  char utf8[3];
+  Emit(utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
 }
 
 // Plain text for files and pipes: line feeds end the lines, and what only

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "platform/posix/cp437.h"
+#include "platform/code_page_437.h"
 
 namespace posix {
 namespace {
@@ -187,8 +187,11 @@ void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--continuationBytes_ > 0) return;
   Reset();
-  const int code = Cp437FromUnicode(codePoint_);
-  if (code >= 0x80) keys.push_back(static_cast<uint16_t>(code));
+  uint8_t code = 0;
+  // ASCII comes as single bytes; an overlong form of it is no key.
+  if (UnicodeToCodePage437(codePoint_, &code) && code >= 0x80) {
+    keys.push_back(code);
+  }
 }
 
 void KeyDecoder::FinishCsi(uint8_t final, KeyQueue& keys) {

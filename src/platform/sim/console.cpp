@@ -1,0 +1,82 @@
+// The console on the virtual PC: video firmware behaviour over the
+// machine's display memory, and the BIOS keyboard buffer.
+#include "platform/console.h"
+
+#include "platform/exit_path.h"
+#include "platform/sim/active_machine.h"
+
+namespace {
+using sim::Machine;
+}  // namespace
+
+void ConsoleSetBreakChecking(bool on) { Machine().screen.breakChecking = on; }
+
+void ConsoleSetDirectVideo(bool on) { Machine().screen.directVideo = on; }
+
+void ConsoleSetTextAttr(uint8_t attr) { Machine().screen.textAttr = attr; }
+
+void ConsoleWriteChar(uint8_t code) {
+  sim::BeforeConsoleCall();
+  Machine().screen.Teletype(code);
+  sim::AfterConsoleCall();
+}
+
+void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
+  sim::BeforeConsoleCall();
+  for (uint8_t i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
+  sim::AfterConsoleCall();
+}
+
+void ConsoleFlush() {}
+
+void ConsoleClearToEndOfLine() {
+  sim::BeforeConsoleCall();
+  Machine().screen.ClearToEndOfRow();
+  sim::AfterConsoleCall();
+}
+
+uint8_t ConsoleCursorRow() {
+  return static_cast<uint8_t>(Machine().screen.cursorRow + 1);
+}
+
+uint8_t ConsoleReadKey() {
+  sim::BeforeConsoleCall();
+  sim::VirtualPc& pc = Machine();
+  // A Ctrl-Break pressed while the read waits ends it before any key.
+  sim::AfterConsoleCall();
+  sim::Keyboard& keyboard = pc.keyboard;
+  if (keyboard.pendingScanCode >= 0) {
+    const uint8_t scanCode = static_cast<uint8_t>(keyboard.pendingScanCode);
+    keyboard.pendingScanCode = -1;
+    return scanCode;
+  }
+  if (keyboard.buffer.empty()) throw sim::KeyboardEmpty{};
+  const uint16_t keystroke = keyboard.buffer.front();
+  keyboard.buffer.pop_front();
+  const uint8_t character = static_cast<uint8_t>(keystroke & 0xFF);
+  if (character == 0) keyboard.pendingScanCode = keystroke >> 8;
+  return character;
+}
+
+uint16_t ConsolePeekKeystroke() {
+  const sim::Keyboard& keyboard = Machine().keyboard;
+  return keyboard.buffer.empty() ? 0 : keyboard.buffer.front();
+}
+
+uint8_t ConsoleVideoMode() { return Machine().screen.videoMode; }
+
+uint16_t BiosEquipmentWord() {
+  // Bits 4-5: initial video mode, 11b for a monochrome adapter, 10b for
+  // 80-column colour. Bit 0: floppy drives installed.
+  return Machine().screen.monochromeAdapter ? 0x0031 : 0x0021;
+}
+
+void ReadDisplayMemory(bool monochromeAdapter, uint16_t offset, uint8_t* dest,
+                       uint16_t count) {
+  const sim::Screen& screen = Machine().screen;
+  const auto& memory =
+      monochromeAdapter ? screen.monochromeMemory : screen.colourMemory;
+  for (uint16_t i = 0; i < count; ++i) {
+    dest[i] = memory[(offset + i) % sim::kDisplayMemoryBytes];
+  }
+}

@@ -1,0 +1,89 @@
+// Starting the program on the virtual PC and taking control back when the
+// process ends.
+#include <stdexcept>
+
+#include "control/run_sequence.h"
+#include "platform/exit_path.h"
+#include "platform/sim/active_machine.h"
+
+namespace sim {
+
+namespace {
+VirtualPc* activeMachine = nullptr;
+
+bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
+
+// What the console does before the program's own code runs: a text mode,
+// the whole screen, and the colour under the cursor without blink.
+void StartConsole(Screen& screen) {
+  if (!IsTextMode(screen.videoMode)) {
+    screen.videoMode = 3;
+    screen.rows = 25;
+    screen.Fill(0x07);
+    screen.cursorRow = 0;
+    screen.cursorColumn = 0;
+  }
+  screen.textAttr = screen.AttrAt(screen.cursorRow, screen.cursorColumn) & 0x7F;
+}
+
+// Ctrl-Break with break checking on: the waiting keys go, ^C and a line
+// break are written, and the run ends through DOS's Ctrl-C exit.
+[[noreturn]] void ActOnBreak(VirtualPc& pc) {
+  pc.breakPressed = false;
+  pc.keyboard.buffer.clear();
+  pc.keyboard.pendingScanCode = -1;
+  for (const char c : {'^', 'C', '\r', '\n'}) {
+    pc.screen.Teletype(static_cast<uint8_t>(c));
+  }
+  EndProcessOnBreak();
+}
+}  // namespace
+
+VirtualPc& Machine() {
+  if (activeMachine == nullptr) throw std::logic_error("no machine running");
+  return *activeMachine;
+}
+
+void BeforeConsoleCall() {
+  VirtualPc& pc = Machine();
+  ++pc.consoleCalls;
+  if (pc.consoleCalls == pc.events.divideFaultBeforeConsoleCall)
+    EndProcessOnFault();
+  if (pc.consoleCalls == pc.events.breakBeforeConsoleCall)
+    pc.breakPressed = true;
+}
+
+void AfterConsoleCall() {
+  VirtualPc& pc = Machine();
+  if (pc.breakPressed && pc.screen.breakChecking) ActOnBreak(pc);
+}
+
+MachineScope::MachineScope(VirtualPc& pc) { activeMachine = &pc; }
+
+MachineScope::~MachineScope() { activeMachine = nullptr; }
+
+Outcome RunProgram(VirtualPc& pc) {
+  Outcome outcome;
+  activeMachine = &pc;
+  ResetExitPath();
+  StartConsole(pc.screen);
+  try {
+    ProgramEntry();
+  } catch (const ProcessEnded& ended) {
+    outcome.ended = true;
+    outcome.status = ended.status;
+    outcome.faultReportShown = ended.faultReportShown;
+  } catch (const KeyboardEmpty&) {
+    outcome.waitedOnEmptyKeyboard = true;
+  }
+  outcome.exitHandlerRuns = ExitHandlersCalled();
+  outcome.consoleCalls = pc.consoleCalls;
+  activeMachine = nullptr;
+  return outcome;
+}
+
+}  // namespace sim
+
+void ReturnToSystem(uint8_t status, bool showFaultReport) {
+  throw sim::ProcessEnded{status, showFaultReport};
+}

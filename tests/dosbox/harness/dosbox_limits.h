@@ -1,0 +1,15 @@
+// What of a scenario DOSBox cannot reproduce: events the virtual PC raises
+// at a chosen call, faults it injects into DOS, and set-ups a real PC or
+// the DOSBox shell cannot have.
+#pragma once
+
+#include <string>
+
+#include "platform/sim/scenario.h"
+
+namespace dosbox {
+
+// Why the scenario cannot run in DOSBox; empty when it can.
+std::string WhyNotReproducible(const sim::Scenario& scenario);
+
+}  // namespace dosbox

@@ -1,0 +1,91 @@
+#include "dosbox_session.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "shell_command.h"
+
+namespace dosbox {
+
+namespace {
+// A run takes about a second; a minute means it hangs.
+constexpr int kTimeoutSeconds = 60;
+
+std::string Hex(uint16_t keystroke) {
+  char text[8];
+  snprintf(text, sizeof text, "%04X", keystroke);
+  return text;
+}
+
+std::string Drive(char letter) { return std::string(1, letter) + ":"; }
+}  // namespace
+
+char ToolDrive(const Session& session) {
+  char letter = 'Y';
+  while (session.floppyImages.count(letter) != 0) --letter;
+  return letter;
+}
+
+std::string CommandToRun(const Session& session) {
+  const std::string& command = session.command;
+  const size_t start = command.find_first_not_of(' ');
+  if (start == std::string::npos) return command;
+  // The shell ends the program name at a blank or a switch character.
+  const size_t end =
+      std::min(command.find_first_of(" /", start), command.size());
+  std::string name = command.substr(start, end - start);
+  for (char& c : name) c = static_cast<char>(toupper(c));
+  if (name == "VUME") return command;
+  return Drive(ToolDrive(session)) + "\\VUME.COM" + command.substr(end);
+}
+
+std::string DosboxConfiguration(const Session& session) {
+  const std::string tools = Drive(ToolDrive(session)) + "\\";
+  std::string text =
+      "[sdl]\noutput=surface\n"
+      "[dosbox]\nmachine=" +
+      std::string(session.monochromeAdapter ? "hercules" : "svga_s3") +
+      "\n"
+      "[mixer]\nnosound=true\n"
+      "[speaker]\npcspeaker=false\n"
+      "[cpu]\ncycles=max\n"
+      "[autoexec]\n"
+      // Echo off: the shell writes a line break after every batch line
+      // while echo is on, which would move the painted screen.
+      "@echo off\n"
+      "mount " +
+      Drive(ToolDrive(session)).substr(0, 1) + " " + "\"" +
+      session.workDirectory + "\"\n";
+  for (const auto& [letter, image] : session.floppyImages)
+    text += "imgmount " + std::string(1, letter) + " \"" + image + "\"" +
+            " -t floppy\n";
+  text += "set PATH=Z:\\;" + tools + "\n";
+  for (const auto& [letter, directory] : session.currentDirectories)
+    text += Drive(letter) + "\ncd \\" + directory + "\n";
+  text += Drive(session.currentDrive) + "\n";
+  text += tools + "PAINT " + tools + "START.DAT\n";
+  text += tools + "KEYS";
+  for (const uint16_t keystroke : session.keys) text += " " + Hex(keystroke);
+  text += "\n" + CommandToRun(session) + "\n";
+  text += tools + "SCRDUMP " + tools + "END.DAT\n";
+  text += "exit\n";
+  return text;
+}
+
+void RunDosbox(const Session& session) {
+  const std::string directory = session.workDirectory;
+  {
+    std::ofstream config(directory + "/dosbox.conf");
+    config << DosboxConfiguration(session);
+    if (!config) throw std::runtime_error("cannot write dosbox.conf");
+  }
+  RunCommand("cd " + Quoted(directory) + " && HOME=" + Quoted(directory) +
+             " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
+             std::to_string(kTimeoutSeconds) +
+             " dosbox -conf dosbox.conf -exit >dosbox.log 2>&1");
+}
+
+}  // namespace dosbox

@@ -1,0 +1,175 @@
+// Runs one scenario on the virtual PC and VUME.COM in DOSBox, and compares
+// what the two runs left: every screen cell with its attribute, the way the
+// process ended, the keys left and the files left.
+//   vume-dosbox-compare [--keep] SCENARIO VUME.COM HELPER-DIRECTORY
+// HELPER-DIRECTORY holds KEYS.COM, PAINT.COM and SCRDUMP.COM.
+// Exit status: 0 same, 1 different, 2 harness error, 77 a scenario DOSBox
+// cannot reproduce. --keep leaves the work directory for a look.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comparable_report.h"
+#include "dosbox_limits.h"
+#include "dosbox_session.h"
+#include "floppy_image.h"
+#include "known_differences.h"
+#include "platform/sim/scenario.h"
+#include "screen_file.h"
+#include "shell_command.h"
+
+namespace {
+constexpr int kSkipped = 77;
+// KEYS.COM's empty-keyboard trap ends a program that would wait with this.
+constexpr uint8_t kWaitedStatus = 0xEE;
+const char* const kHelpers[] = {"KEYS.COM", "PAINT.COM", "SCRDUMP.COM"};
+
+struct DosPrograms {
+  std::string vume;
+  std::string helperDirectory;
+};
+
+dosbox::RunResult RunOnVirtualPc(const sim::Scenario& scenario) {
+  auto pc = std::make_unique<sim::VirtualPc>();
+  sim::SetUpMachine(scenario, *pc);
+  const sim::Outcome outcome = sim::RunProgram(*pc);
+  dosbox::RunResult result;
+  result.screen = pc->screen;
+  result.ended = outcome.ended;
+  result.exitStatus = outcome.status;
+  result.waitedOnEmptyKeyboard = outcome.waitedOnEmptyKeyboard;
+  result.keysLeft.assign(pc->keyboard.buffer.begin(),
+                         pc->keyboard.buffer.end());
+  result.filesLeft = sim::ListFiles(*pc);
+  return result;
+}
+
+dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
+                              const DosPrograms& programs,
+                              const std::string& work) {
+  // The machine as the virtual PC would start: its start screen and its
+  // drives, built by the same code.
+  auto pc = std::make_unique<sim::VirtualPc>();
+  sim::SetUpMachine(scenario, *pc);
+  dosbox::Session session;
+  session.workDirectory = work;
+  session.monochromeAdapter = scenario.monochrome;
+  for (const auto& [letter, drive] : pc->dos.drives) {
+    const std::string image = work + "/" + std::string(1, letter) + ".img";
+    dosbox::MakeFloppyImage(drive, image);
+    session.floppyImages[letter] = image;
+    if (!drive.currentDirectory.empty())
+      session.currentDirectories[letter] = drive.currentDirectory;
+  }
+  session.currentDrive = scenario.currentDrive;
+  session.keys = scenario.keys;
+  session.command = scenario.command;
+  std::string copy = "cp " + dosbox::Quoted(programs.vume);
+  for (const char* helper : kHelpers)
+    copy += " " + dosbox::Quoted(programs.helperDirectory + "/" + helper);
+  dosbox::RunCommand(copy + " " + dosbox::Quoted(work));
+  dosbox::WriteStartScreen(pc->screen, work + "/START.DAT");
+  dosbox::RunDosbox(session);
+
+  const dosbox::ScreenDump dump =
+      dosbox::ReadScreenDump(work + "/END.DAT", scenario.monochrome);
+  dosbox::RunResult result;
+  result.screen = dump.screen;
+  std::vector<std::string> paths;
+  for (const sim::EntrySpec& entry : scenario.entries)
+    paths.push_back(entry.path);
+  if (dosbox::UndoTrailingDots(result.screen,
+                               dosbox::NamesWithoutExtension(paths)) > 0)
+    printf(
+        "known difference undone: names without extension shown "
+        "with a trailing dot\n");
+  result.waitedOnEmptyKeyboard = dump.exitStatus == kWaitedStatus;
+  result.ended = !result.waitedOnEmptyKeyboard;
+  result.exitStatus = result.ended ? dump.exitStatus : 0;
+  result.keysLeft = dump.keysLeft;
+  for (const auto& [letter, image] : session.floppyImages) {
+    for (const std::string& line : dosbox::ListFloppyImage(image, letter))
+      result.filesLeft.push_back(line);
+  }
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return lines;
+}
+
+// Both reports side by side, each line that differs marked.
+void PrintDifferences(const std::string& virtualPc, const std::string& dosbox) {
+  const std::vector<std::string> a = Lines(virtualPc);
+  const std::vector<std::string> b = Lines(dosbox);
+  printf("Lines marked * differ (first: virtual PC, second: DOSBox).\n");
+  for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    const std::string left = i < a.size() ? a[i] : "(none)";
+    const std::string right = i < b.size() ? b[i] : "(none)";
+    if (left == right) {
+      printf("  %s\n", left.c_str());
+    } else {
+      printf("* %s\n* %s\n", left.c_str(), right.c_str());
+    }
+  }
+}
+
+int Compare(const std::string& scenarioPath, const DosPrograms& programs,
+            bool keep) {
+  const sim::Scenario scenario = sim::LoadScenario(scenarioPath);
+  const std::string why = dosbox::WhyNotReproducible(scenario);
+  if (!why.empty()) {
+    printf("%s: not run in DOSBox: %s\n", scenarioPath.c_str(), why.c_str());
+    return kSkipped;
+  }
+  char pattern[] = "/tmp/vume-dosbox-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::string work = pattern;
+  const std::string expected =
+      dosbox::FormatComparableReport(RunOnVirtualPc(scenario));
+  const std::string actual =
+      dosbox::FormatComparableReport(RunInDosbox(scenario, programs, work));
+  const bool same = expected == actual;
+  if (same) {
+    printf("%s: DOSBox and the virtual PC agree\n", scenarioPath.c_str());
+    if (keep) printf("%s", actual.c_str());
+  } else {
+    printf("%s: DOSBox and the virtual PC differ\n", scenarioPath.c_str());
+    PrintDifferences(expected, actual);
+  }
+  if (keep || !same) {
+    printf("work directory kept: %s\n", work.c_str());
+  } else {
+    dosbox::RunCommand("rm -rf " + dosbox::Quoted(work));
+  }
+  return same ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  bool keep = false;
+  if (!arguments.empty() && arguments[0] == "--keep") {
+    keep = true;
+    arguments.erase(arguments.begin());
+  }
+  if (arguments.size() != 3) {
+    fprintf(stderr, "usage: %s [--keep] SCENARIO VUME.COM HELPER-DIRECTORY\n",
+            argv[0]);
+    return 2;
+  }
+  try {
+    return Compare(arguments[0], {arguments[1], arguments[2]}, keep);
+  } catch (const std::exception& error) {
+    fprintf(stderr, "%s: %s\n", arguments[0].c_str(), error.what());
+    return 2;
+  }
+}
