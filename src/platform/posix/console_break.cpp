@@ -11,11 +11,12 @@
 namespace posix {
 namespace {
 bool breakChecking = false;
+}  // namespace
 
 void ActOnBreak() {
   // Once the exit path runs, the run is ending anyway: a late break must
   // not replace the status the exit handler asked for.
-  if (!BreakRecorded() || ExitHandlersCalled() != 0) return;
+  if (!breakChecking || !BreakRecorded() || ExitHandlersCalled() != 0) return;
   ForgetBreak();
   DiscardTypedAhead();
   for (const char code : {'^', 'C', '\r', '\n'}) {
@@ -24,13 +25,6 @@ void ActOnBreak() {
   FlushOutput();
   EndProcessOnBreak();
 }
-}  // namespace
-
-void ActOnBreakAfterOutput() {
-  if (breakChecking) ActOnBreak();
-}
-
-void ActOnBreakAtKeyRead() { ActOnBreak(); }
 }  // namespace posix
 
 void ConsoleSetBreakChecking(bool on) { posix::breakChecking = on; }

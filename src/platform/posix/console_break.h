@@ -1,10 +1,10 @@
 // Ctrl-Break on a terminal: SIGINT, SIGTERM, SIGHUP and SIGQUIT only record
-// it; the console acts on it at its next output (with break checking on)
-// or key read: the waiting keys are discarded, ^C and a new line written,
-// and the run ends through the break exit.
+// it; with break checking on, the console acts on it at the end of its next
+// output or at its next key read (a poll is neither): the waiting keys are
+// discarded, ^C and a new line written, and the run ends through the break
+// exit.
 #pragma once
 
 namespace posix {
-void ActOnBreakAfterOutput();
-void ActOnBreakAtKeyRead();
+void ActOnBreak();
 }  // namespace posix

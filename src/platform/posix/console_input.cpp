@@ -89,7 +89,7 @@ void DiscardTypedAhead() {
 uint8_t ConsoleReadKey() {
   using namespace posix;
   FlushOutput();
-  ActOnBreakAtKeyRead();
+  ActOnBreak();
   if (pendingScanCode >= 0) {
     const uint8_t scanCode = static_cast<uint8_t>(pendingScanCode);
     pendingScanCode = -1;
@@ -99,7 +99,7 @@ uint8_t ConsoleReadKey() {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
     if (inputEnded) return kCtrlC;
     WaitForBytes(MillisecondsLeftForPartialKey());
-    ActOnBreakAtKeyRead();
+    ActOnBreak();
   }
   const uint16_t keystroke = TakeKeystroke();
   const uint8_t character = keystroke & 0xFF;
@@ -112,7 +112,6 @@ uint16_t ConsolePeekKeystroke() {
   // On a terminal the lines written so far show while the run goes on;
   // plain output waits for a flush of the program's own or a full buffer.
   if (HasTerminal()) FlushOutput();
-  ActOnBreakAtKeyRead();
   if (keys.empty() && !inputEnded) WaitForBytes(0);
   return keys.empty() ? 0 : keys.front();
 }

@@ -116,18 +116,21 @@ void ConsoleSetTextAttr(uint8_t attr) { posix::currentAttr = attr; }
 
 void ConsoleWriteChar(uint8_t code) {
   posix::DrawCode(code);
-  posix::ActOnBreakAfterOutput();
+  posix::ActOnBreak();
 }
 
 void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
   for (uint8_t i = 0; i < count; ++i) posix::DrawCode(codes[i]);
-  posix::ActOnBreakAfterOutput();
+  posix::ActOnBreak();
 }
 
 void ConsoleFlush() { posix::FlushOutput(); }
 
 void ConsoleClearToEndOfLine() {
-  if (!posix::HasTerminal()) return;
-  posix::EmitColour();
-  posix::Emit(posix::kClearToEndOfLine, sizeof posix::kClearToEndOfLine - 1);
+  // Plain text has no rows to paint.
+  if (posix::HasTerminal()) {
+    posix::EmitColour();
+    posix::Emit(posix::kClearToEndOfLine, sizeof posix::kClearToEndOfLine - 1);
+  }
+  posix::ActOnBreak();
 }
