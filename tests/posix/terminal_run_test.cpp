@@ -143,8 +143,7 @@ TEST_F(TerminalTest, ANarrowTerminalIsA40ColumnScreen) {
   TmuxRun& run = Start({"/b"}, "", 60);
   ExpectCleanEnd();
   // The rights notice splits after its first piece, as in 40 columns.
-  EXPECT_NE(run.Screen().find("\nAll rights reserved."),
-            std::string::npos)
+  EXPECT_NE(run.Screen().find("\nAll rights reserved."), std::string::npos)
       << run.Screen();
 }
 }  // namespace
