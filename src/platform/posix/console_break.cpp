@@ -14,9 +14,9 @@ bool breakChecking = false;
 }  // namespace
 
 void ActOnBreak() {
-  // Once the exit path runs, the run is ending anyway: a late break must
-  // not replace the status the exit handler asked for.
-  if (!breakChecking || !BreakRecorded() || ExitHandlersCalled() != 0) return;
+  // The exit handler turns break checking off: a late break never replaces
+  // the status it asks for.
+  if (!breakChecking || !BreakRecorded()) return;
   ForgetBreak();
   DiscardTypedAhead();
   for (const char code : {'^', 'C', '\r', '\n'}) {
