@@ -73,30 +73,6 @@ std::string NewSocketName() {
 }
 }  // namespace
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string RunAndRead(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-    output.append(chunk, got);
-  pclose(pipe);
-  return output;
-}
-
 TmuxRun::TmuxRun(const std::string& drive, const std::string& stateDirectory,
                  const Options& options)
     : socket_(NewSocketName()), state_(stateDirectory) {

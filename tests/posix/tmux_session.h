@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell_command.h"
+
 class TmuxRun {
  public:
   struct Options {
@@ -51,7 +53,5 @@ class TmuxRun {
   std::string state_;
 };
 
-// Runs command in a shell and returns what it printed.
-std::string RunAndRead(const std::string& command);
-// Single-quoted for the shell.
-std::string Quoted(const std::string& text);
+using test_support::Quoted;
+using test_support::RunAndRead;

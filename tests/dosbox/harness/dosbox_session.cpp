@@ -10,6 +10,9 @@
 
 namespace dosbox {
 
+using test_support::Quoted;
+using test_support::RunCommand;
+
 namespace {
 // A run takes about a second; a minute means it hangs.
 constexpr int kTimeoutSeconds = 60;

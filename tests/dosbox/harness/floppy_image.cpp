@@ -8,6 +8,9 @@
 
 namespace dosbox {
 
+using test_support::Quoted;
+using test_support::RunCommand;
+
 namespace {
 // mtools on an image file: no drive geometry checks, and 8.3 names only,
 // as DOS itself writes them.

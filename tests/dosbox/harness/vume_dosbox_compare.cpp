@@ -68,10 +68,10 @@ dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
   session.currentDrive = scenario.currentDrive;
   session.keys = scenario.keys;
   session.command = scenario.command;
-  std::string copy = "cp " + dosbox::Quoted(programs.vume);
+  std::string copy = "cp " + test_support::Quoted(programs.vume);
   for (const char* helper : kHelpers)
-    copy += " " + dosbox::Quoted(programs.helperDirectory + "/" + helper);
-  dosbox::RunCommand(copy + " " + dosbox::Quoted(work));
+    copy += " " + test_support::Quoted(programs.helperDirectory + "/" + helper);
+  test_support::RunCommand(copy + " " + test_support::Quoted(work));
   dosbox::WriteStartScreen(pc->screen, work + "/START.DAT");
   dosbox::RunDosbox(session);
 
@@ -148,7 +148,7 @@ int Compare(const std::string& scenarioPath, const DosPrograms& programs,
   if (keep || !same) {
     printf("work directory kept: %s\n", work.c_str());
   } else {
-    dosbox::RunCommand("rm -rf " + dosbox::Quoted(work));
+    test_support::RunCommand("rm -rf " + test_support::Quoted(work));
   }
   return same ? 0 : 1;
 }
