@@ -151,6 +151,29 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
   EXPECT_EQ(NamesFound("C:\\*.TXT").size(), static_cast<size_t>(kFiles));
 }
 
+TEST_F(DriveTest, TheWalksSearchAfterThePassShowsOnlyWhatIsLeft) {
+  // The walk searches a directory right after the pass over it deleted
+  // files there; the pass's listing serves again, less what is gone.
+  MakeDirectory(OnDrive("docs"));
+  MakeFile(OnDrive("docs/readme"));
+  MakeFile(OnDrive("docs/notes"));
+  MakeDirectory(OnDrive("docs/sub"));
+  FindRecord pass = {};
+  DosSetTransferAddress(&pass);
+  for (uint16_t code = DosFindFirst("C:\\DOCS\\*.", kAttrArchive);
+       code == kDosOk; code = DosFindNext()) {
+    if (std::string(pass.name) == "README") {
+      ASSERT_EQ(DosDeleteFile("C:\\DOCS\\README"), kDosOk);
+    }
+    DosSetTransferAddress(&pass);
+  }
+  EXPECT_EQ(Sorted(FindAll("C:\\DOCS\\*.", kAttrDirectory)),
+            (std::vector<FoundEntry>{{".", kAttrDirectory},
+                                     {"..", kAttrDirectory},
+                                     {"NOTES", kAttrArchive},
+                                     {"SUB", kAttrDirectory}}));
+}
+
 TEST_F(DriveTest, ThirtyFourSearchesStayOpenAtOnce) {
   std::string host;
   std::string dos = "C:";

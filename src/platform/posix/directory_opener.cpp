@@ -92,11 +92,11 @@ int OpenDirectory::Release() {
   return fd;
 }
 
-uint16_t OpenDosDirectory(const std::vector<std::string>& directories,
-                          OpenDirectory& opened) {
+uint16_t FindHostDirectory(const std::vector<std::string>& directories,
+                           std::string& hostPath) {
   // ".." goes back one level of the path itself: with no link ever
   // followed, the path's parent is the directory's parent.
-  std::string hostPath;
+  hostPath.clear();
   for (const std::string& name : directories) {
     if (name == ".") continue;
     if (name == "..") {
@@ -109,10 +109,21 @@ uint16_t OpenDosDirectory(const std::vector<std::string>& directories,
     if (!hostPath.empty()) hostPath.push_back('/');
     hostPath += hostName;
   }
+  return kDosOk;
+}
+
+uint16_t OpenHostPath(const std::string& hostPath, OpenDirectory& opened) {
   const int fd = OpenHostDirectory(hostPath);
   if (fd < 0) return kDosPathNotFound;
   opened.fd_ = fd;
   opened.hostPath_ = hostPath;
   return kDosOk;
+}
+
+uint16_t OpenDosDirectory(const std::vector<std::string>& directories,
+                          OpenDirectory& opened) {
+  std::string hostPath;
+  const uint16_t found = FindHostDirectory(directories, hostPath);
+  return found == kDosOk ? OpenHostPath(hostPath, opened) : found;
 }
 }  // namespace posix

@@ -31,8 +31,7 @@ class OpenDirectory {
   int Release();
 
  private:
-  friend uint16_t OpenDosDirectory(const std::vector<std::string>&,
-                                   OpenDirectory&);
+  friend uint16_t OpenHostPath(const std::string&, OpenDirectory&);
   int fd_ = -1;
   std::string hostPath_;
 };
@@ -42,6 +41,12 @@ class OpenDirectory {
 // ".." at the root.
 uint16_t OpenDosDirectory(const std::vector<std::string>& directories,
                           OpenDirectory& opened);
+// The host path the DOS directories name, without opening it; 0 or 3 as
+// OpenDosDirectory, which opens what this finds.
+uint16_t FindHostDirectory(const std::vector<std::string>& directories,
+                           std::string& hostPath);
+// Opens the directory at hostPath as OpenDosDirectory does.
+uint16_t OpenHostPath(const std::string& hostPath, OpenDirectory& opened);
 
 // Tests: true makes every opening go level by level, as on kernels
 // without openat2.

@@ -83,9 +83,11 @@ uint16_t NextMatch(FindRecord& record) {
   return kDosNoMoreFiles;
 }
 
+// The directory's entries as they stand, listed afresh.
 std::unique_ptr<posix::SearchSnapshot> TakeSnapshot(
-    posix::OpenDirectory& directory, const std::string& pattern,
-    uint8_t attributes) {
+    const std::string& hostPath) {
+  posix::OpenDirectory directory;
+  if (posix::OpenHostPath(hostPath, directory) != kDosOk) return nullptr;
   posix::DirectoryListing listing;
   if (!posix::ListDirectory(directory.fd(), listing)) return nullptr;
   auto search = std::make_unique<posix::SearchSnapshot>();
@@ -100,9 +102,8 @@ std::unique_ptr<posix::SearchSnapshot> TakeSnapshot(
   search->entries.insert(search->entries.end(), listed.begin(), listed.end());
   search->types.insert(search->types.end(), listing.types.begin(),
                        listing.types.end());
-  search->pattern = pattern;
-  search->attributes = attributes;
   search->dirFd = directory.Release();
+  search->hostPath = hostPath;
   return search;
 }
 }  // namespace
@@ -117,12 +118,14 @@ uint16_t DosFindFirst(const char* pattern, uint16_t attributes) {
   if (!posix::ParseDosPath(pattern, path) || path.last.empty()) {
     return kDosPathNotFound;
   }
-  posix::OpenDirectory directory;
-  const uint16_t opened = posix::OpenDosDirectory(path.directories, directory);
-  if (opened != kDosOk) return opened;
-  auto search = TakeSnapshot(directory, path.last,
-                             static_cast<uint8_t>(attributes & 0xFF));
+  std::string hostPath;
+  const uint16_t found = posix::FindHostDirectory(path.directories, hostPath);
+  if (found != kDosOk) return found;
+  auto search = posix::TakeOverClosedSearch(hostPath);
+  if (!search) search = TakeSnapshot(hostPath);
   if (!search) return kDosPathNotFound;
+  search->pattern = path.last;
+  search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   posix::OpenSearch(std::move(search), *transferRecord);
   return NextMatch(*transferRecord);
 }

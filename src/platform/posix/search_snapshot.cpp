@@ -22,6 +22,7 @@ struct Slot {
 
 std::array<Slot, kOpenSearches> slots;
 uint64_t useCounter = 0;
+std::unique_ptr<SearchSnapshot> closedLast;
 
 uint32_t ReadNumber(const FindRecord& record, int at) {
   uint32_t value;
@@ -84,10 +85,18 @@ void SetSearchPosition(FindRecord& record, uint32_t position) {
 }
 
 void CloseSearch(const FindRecord& record) {
-  if (Slot* slot = SlotOf(record)) slot->snapshot.reset();
+  if (Slot* slot = SlotOf(record)) closedLast = std::move(slot->snapshot);
+}
+
+std::unique_ptr<SearchSnapshot> TakeOverClosedSearch(
+    const std::string& hostPath) {
+  std::unique_ptr<SearchSnapshot> snapshot = std::move(closedLast);
+  if (snapshot && snapshot->hostPath != hostPath) snapshot.reset();
+  return snapshot;
 }
 
 void CloseAllSearches() {
   for (Slot& slot : slots) slot.snapshot.reset();
+  closedLast.reset();
 }
 }  // namespace posix

@@ -21,7 +21,8 @@ struct SearchSnapshot {
   static constexpr uint32_t kDotEntry = UINT32_MAX;
   static constexpr uint32_t kDotDotEntry = UINT32_MAX - 1;
 
-  int dirFd = -1;  // held so entries are examined where they were listed
+  int dirFd = -1;        // held so entries are examined where they were listed
+  std::string hostPath;  // of the directory listed
   std::shared_ptr<NameTable> table;
   std::vector<uint32_t> entries;  // table entries, or the two dot entries
   std::vector<uint8_t> types;
@@ -37,7 +38,14 @@ void OpenSearch(std::unique_ptr<SearchSnapshot> snapshot, FindRecord& record);
 // entry; null when it is closed or the state is not one of ours.
 SearchSnapshot* FindSearch(const FindRecord& record, uint32_t& position);
 void SetSearchPosition(FindRecord& record, uint32_t position);
-// Closes the search the record refers to, if it is open.
+// Closes the search the record refers to, if it is open. Its snapshot is
+// kept until the next search starts, which may take it over.
 void CloseSearch(const FindRecord& record);
+// The snapshot of the search closed last when it listed hostPath, for a
+// new search of the same directory: the walk searches each directory right
+// after the deletion pass has, and one listing then serves both. Null
+// otherwise; the kept snapshot is let go either way.
+std::unique_ptr<SearchSnapshot> TakeOverClosedSearch(
+    const std::string& hostPath);
 void CloseAllSearches();
 }  // namespace posix
