@@ -132,6 +132,7 @@ bool IsRefusedInBatchMode() {
   for (const char* type : kBatchRefusedTypes) {
     if (TextEqualsLiteral(TargetExtension, type)) return true;
   }
+  if (TargetExtension.length == 0 && DosProgramsHaveNoExtension()) return true;
   return FindChar(TargetExtension, '*') != 0 ||
          FindChar(TargetExtension, '?') != 0;
 }

@@ -49,6 +49,10 @@ uint8_t DosCurrentDrive();
 // without drive and leading backslash, NUL-terminated, at most 64 bytes.
 uint16_t DosCurrentDirectory(uint8_t drive, char path[64]);
 
+// Whether programs and scripts on this system may carry no extension, as
+// on Linux: batch mode then also refuses the empty extension.
+bool DosProgramsHaveNoExtension();
+
 // The command line, split into words at every code from 0 to 32.
 constexpr uint8_t kCommandTailCapacity = 127;
 uint8_t DosArgumentCount();

@@ -80,7 +80,7 @@ TEST(DosNames, AliasesStayWithTheirFilesAcrossListings) {
   EXPECT_EQ(table.HostName(table.FindDosName("LONGNA~1.TXT")), "longname1.txt");
 }
 
-TEST(DosNames, TypedNamesAreReadAsDosReadsThem) {
+TEST(DosNames, TypedNamesAreTakenWholeOrNotAtAll) {
   struct Case {
     const char* typed;
     const char* dos;  // nullptr: not a name
@@ -88,8 +88,8 @@ TEST(DosNames, TypedNamesAreReadAsDosReadsThem) {
   const Case cases[] = {
       {"docs", "DOCS"},
       {"Letter.Bak", "LETTER.BAK"},
-      {"longdirectory", "LONGDIRE"},
-      {"x.html", "X.HTM"},
+      {"longdirectory", nullptr},  // never cut to LONGDIRE
+      {"x.html", nullptr},         // never cut to X.HTM
       {"foo.", "FOO"},
       {"a.b.c", nullptr},
       {"*.bak", nullptr},

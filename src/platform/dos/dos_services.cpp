@@ -45,6 +45,9 @@ uint16_t DosDeleteFile(const char* path) {
   return CallDos(0x4100, 0, Offset(path));
 }
 
+// Every DOS program has an extension: .COM, .EXE or .BAT.
+bool DosProgramsHaveNoExtension() { return false; }
+
 uint8_t DosCurrentDrive() {
   uint16_t ax = 0x1900;
   asm volatile("int $0x21" : "+a"(ax) : : "cc");

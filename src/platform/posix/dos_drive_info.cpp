@@ -8,6 +8,10 @@ constexpr uint16_t kInvalidDrive = 15;
 
 uint8_t DosCurrentDrive() { return kDriveC; }
 
+// Linux programs and scripts (Makefile, configure, a compiled program)
+// usually have no extension.
+bool DosProgramsHaveNoExtension() { return true; }
+
 uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
   if (drive != 0 && drive != kDriveC + 1) return kInvalidDrive;
   path[0] = '\0';

@@ -94,9 +94,14 @@ bool ShortNameFromTyped(std::string_view typed, std::string& dosName) {
     extension = typed.substr(dot + 1);
     if (extension.find('.') != std::string_view::npos) return false;
   }
-  if (name.empty()) return false;
-  dosName = UpperAscii(name.substr(0, kNameChars));
-  AppendExtension(dosName, UpperAscii(extension.substr(0, kExtensionChars)));
+  // A longer name is never cut to fit: the cut name could be another
+  // entry's (PROJECTS_OLD would become PROJECTS).
+  if (name.empty() || name.size() > kNameChars ||
+      extension.size() > kExtensionChars) {
+    return false;
+  }
+  dosName = UpperAscii(name);
+  AppendExtension(dosName, UpperAscii(extension));
   return true;
 }
 }  // namespace posix

@@ -27,8 +27,8 @@ std::string FormatAlias(const AliasBasis& basis, uint32_t number);
 // Adds a dot and the extension, when there is one.
 void AppendExtension(std::string& name, std::string_view extension);
 
-// The DOS name a path component stands for, as DOS reads what it is given:
-// upper case, name cut to 8 characters and extension to 3. False for an
-// empty name, several dots, or wildcards.
+// The DOS name a path component stands for: upper case. False for an
+// empty name, several dots, wildcards, or a name longer than 8.3, which
+// is never cut to fit.
 bool ShortNameFromTyped(std::string_view typed, std::string& dosName);
 }  // namespace posix

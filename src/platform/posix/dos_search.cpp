@@ -7,6 +7,7 @@
 #include "platform/posix/directory_opener.h"
 #include "platform/posix/dos_path.h"
 #include "platform/posix/host_drive.h"
+#include "platform/posix/host_name_match.h"
 #include "platform/posix/name_table_cache.h"
 #include "platform/posix/search_snapshot.h"
 
@@ -71,8 +72,15 @@ uint16_t NextMatch(FindRecord& record) {
   if (search == nullptr) return kDosNoMoreFiles;
   while (position < search->entries.size()) {
     const uint32_t current = position++;
-    const char* dosName = EntryDosName(*search, search->entries[current]);
+    const uint32_t entry = search->entries[current];
+    const char* dosName = EntryDosName(*search, entry);
     if (!DosNameMatches(search->pattern.c_str(), dosName)) continue;
+    // The alias may end in an extension the real name does not have.
+    if (entry < posix::SearchSnapshot::kDotDotEntry &&
+        !posix::HostNameMatches(search->pattern,
+                                search->table->HostName(entry))) {
+      continue;
+    }
     uint8_t attributes = 0;
     if (!EntryAttributes(*search, current, attributes)) continue;
     Describe(record, dosName, attributes);

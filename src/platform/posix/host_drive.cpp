@@ -53,7 +53,11 @@ bool MayWrite(const HostFacts& facts) {
 bool MountDrive(const char* hostDirectory) {
   UnmountDrive();
   const int fd = open(hostDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  return fd >= 0 && MountDriveAt(fd);
+}
+
+bool MountDriveAt(int fd) {
+  if (fd != rootFd) UnmountDrive();
   if (!ReadOpenFacts(fd, rootFacts)) {
     close(fd);
     return false;

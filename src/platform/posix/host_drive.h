@@ -24,6 +24,8 @@ struct HostFacts {
 // Makes hostDirectory drive C:; false (and no drive) when it cannot be
 // opened.
 bool MountDrive(const char* hostDirectory);
+// Makes the open directory fd drive C:, taking it over.
+bool MountDriveAt(int fd);
 void UnmountDrive();
 // The root's descriptor, -1 without a drive.
 int DriveRootFd();

@@ -1,19 +1,62 @@
 // Vume in a terminal: the directory it is started in is drive C:.
+#include <stdio.h>
+
+#include "colours/colour_scheme.h"
 #include "control/run_sequence.h"
+#include "control/run_state.h"
+#include "control/screens.h"
+#include "platform/console.h"
+#include "platform/dos_services.h"
 #include "platform/exit_path.h"
 #include "platform/posix/command_arguments.h"
 #include "platform/posix/console_start.h"
+#include "platform/posix/directory_opener.h"
 #include "platform/posix/host_drive.h"
+#include "platform/posix/name_table_cache.h"
 #include "platform/posix/signals.h"
+
+namespace {
+// The status of a run whose command line was refused.
+constexpr int kRefusedStatus = 3;
+
+void PlaceDrive(const posix::CommandRequest& request) {
+  using Drive = posix::CommandRequest::Drive;
+  if (request.drive == Drive::kUnmount) posix::UnmountDrive();
+  if (request.drive != Drive::kMoveTo) return;
+  posix::OpenDirectory start;
+  const bool opened =
+      posix::OpenHostPath(request.driveHostPath, start) == kDosOk;
+  posix::ForgetNameTables();  // they name paths below the old root
+  if (!opened || !posix::MountDriveAt(start.Release())) posix::UnmountDrive();
+}
+
+// --version: the banner alone.
+[[noreturn]] void ShowVersion() {
+  InitialiseRunState();
+  ConsoleSetBreakChecking(true);
+  DetectColourScheme(CommandName);
+  ShowBanner();
+  RestoreScreenColour();
+  EndProcess(0);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   ResetExitPath();
-  posix::KeepCommandTail(argc, argv);
   // Without a readable start directory there is no drive: every search
   // then fails and the run reports an invalid path.
   posix::MountDrive(".");
+  const posix::CommandRequest request =
+      posix::TranslateCommandLine(argc, argv, posix::CurrentDriveLocation());
+  if (request.action == posix::CommandRequest::Action::kRefuse) {
+    fprintf(stderr, "vume: %s\n", request.refusal.c_str());
+    return kRefusedStatus;
+  }
+  PlaceDrive(request);
+  posix::KeepCommandTail(request.tail);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::StartConsole();
+  if (request.action == posix::CommandRequest::Action::kVersion) ShowVersion();
   ProgramEntry();
 }

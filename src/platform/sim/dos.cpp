@@ -261,6 +261,9 @@ uint16_t DosDeleteFile(const char* path) {
   return kDosOk;
 }
 
+// On DOS every program has an extension.
+bool DosProgramsHaveNoExtension() { return false; }
+
 uint8_t DosCurrentDrive() {
   return static_cast<uint8_t>(Machine().dos.currentDrive - 'A');
 }

@@ -1,0 +1,20 @@
+// The words of a Linux command line, sorted the way a Linux tool reads
+// them: switches may stand anywhere, "--" ends them, and every other word
+// is an operand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace posix {
+struct CommandWords {
+  bool help = false;     // -h, --help, /?, ?, /h
+  bool version = false;  // --version
+  // /b, -b, /e, -e in any letter case, as typed, each spelling once.
+  std::vector<std::string> switches;
+  std::vector<std::string> operands;  // in the order given
+  std::string unknownOption;          // the first word like -x, if any
+};
+
+CommandWords ReadCommandWords(int argc, const char* const* argv);
+}  // namespace posix

@@ -1,0 +1,80 @@
+#include "platform/posix/host_name_match.h"
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/code_page_437.h"
+#include "text/text_helpers.h"
+
+namespace posix {
+namespace {
+// A host character that code page 437 cannot show: it matches only "?" or
+// "*", never a character of the pattern.
+constexpr uint16_t kUnshowable = 0x100;
+
+// The host name as code page 437 characters, one per UTF-8 character; a
+// byte that is not UTF-8 counts as one unshowable character.
+std::vector<uint16_t> Characters(std::string_view utf8) {
+  std::vector<uint16_t> characters;
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    uint32_t unicode = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+    for (size_t k = 1; valid && k < length; ++k) {
+      const uint8_t next =
+          i + k < utf8.size() ? static_cast<uint8_t>(utf8[i + k]) : 0;
+      valid = (next & 0xC0) == 0x80;
+      unicode = (unicode << 6) | (next & 0x3F);
+    }
+    uint8_t code = 0;
+    const bool shown = valid && UnicodeToCodePage437(unicode, &code) &&
+                       (length == 1 || code >= 0x80);
+    characters.push_back(shown ? UpCaseChar(code) : kUnshowable);
+    i += valid ? length : 1;
+  }
+  return characters;
+}
+
+// One part of a DOS pattern against one part of a host name.
+bool PartMatches(std::string_view pattern, const std::vector<uint16_t>& name,
+                 size_t begin, size_t end) {
+  size_t at = begin;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const uint8_t wanted = static_cast<uint8_t>(pattern[i]);
+    if (wanted == '*') return true;
+    if (wanted == '?') {
+      if (at < end) ++at;  // at the end of the part, "?" matches nothing
+      continue;
+    }
+    if (at == end || name[at] != UpCaseChar(wanted)) return false;
+    ++at;
+  }
+  return at == end;
+}
+}  // namespace
+
+bool HostNameMatches(std::string_view pattern, std::string_view hostName) {
+  const size_t patternDot = pattern.find('.');
+  const std::string_view namePart = pattern.substr(0, patternDot);
+  const std::string_view extensionPart = patternDot == std::string_view::npos
+                                             ? std::string_view()
+                                             : pattern.substr(patternDot + 1);
+  const std::vector<uint16_t> name = Characters(hostName);
+  size_t dot = name.size();
+  for (size_t i = name.size(); i > 0; --i) {
+    if (name[i - 1] == '.') {
+      dot = i - 1;
+      break;
+    }
+  }
+  if (extensionPart.empty()) {
+    return dot == name.size() && PartMatches(namePart, name, 0, name.size());
+  }
+  // A name without a dot has an empty extension.
+  const size_t extensionBegin = dot == name.size() ? dot : dot + 1;
+  return PartMatches(namePart, name, 0, dot) &&
+         PartMatches(extensionPart, name, extensionBegin, name.size());
+}
+}  // namespace posix

@@ -1,0 +1,17 @@
+// Whether a host file name matches a DOS search pattern on its real name,
+// so that a short alias never widens what a search finds: data.bakery,
+// notes.bak2 and file.bak~ have aliases ending in .BAK, but their real
+// extensions are "bakery", "bak2" and "bak~".
+#pragma once
+
+#include <string_view>
+
+namespace posix {
+// The pattern's name part is matched against the host name up to its last
+// dot and its extension part against what follows that dot, both in any
+// letter case and at any length. DOS's wildcards keep their meaning within
+// a part: "?" matches any one character, or none at the end of its part,
+// and "*" the rest of its part. A pattern whose extension part is empty
+// ("*." or "*") matches only names without any dot.
+bool HostNameMatches(std::string_view pattern, std::string_view hostName);
+}  // namespace posix

@@ -1,0 +1,168 @@
+#include "platform/posix/start_directory.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/dos_services.h"
+#include "platform/posix/directory_listing.h"
+#include "platform/posix/directory_opener.h"
+#include "platform/posix/dos_names.h"
+#include "platform/posix/name_table_cache.h"
+
+namespace posix {
+namespace {
+constexpr char kDriveLetter = 'C';
+constexpr size_t kNoEntry = static_cast<size_t>(-1);
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::vector<std::string> SplitLevels(std::string_view path) {
+  std::vector<std::string> levels;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i])) continue;
+    if (i > start) levels.emplace_back(path.substr(start, i - start));
+    start = i + 1;
+  }
+  return levels;
+}
+
+// "." stays, ".." climbs; false when it climbs above where it starts.
+bool Normalise(const std::vector<std::string>& levels,
+               std::vector<std::string>& normal) {
+  normal.clear();
+  for (const std::string& level : levels) {
+    if (level == ".") continue;
+    if (level != "..") {
+      normal.push_back(level);
+    } else if (normal.empty()) {
+      return false;
+    } else {
+      normal.pop_back();
+    }
+  }
+  return true;
+}
+
+// The levels below the drive's root that an absolute host path names;
+// false when it leads elsewhere.
+bool LevelsBelowDrive(std::string_view absolute, const std::string& root,
+                      std::vector<std::string>& below) {
+  std::vector<std::string> path;
+  std::vector<std::string> rootLevels;
+  if (root.empty() || !Normalise(SplitLevels(absolute), path) ||
+      !Normalise(SplitLevels(root), rootLevels) ||
+      rootLevels.size() > path.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < rootLevels.size(); ++i) {
+    if (path[i] != rootLevels[i]) return false;
+  }
+  below.assign(path.begin() + static_cast<long>(rootLevels.size()), path.end());
+  return true;
+}
+
+bool CouldBeDirectory(uint8_t type) {
+  return type == DT_DIR || type == DT_UNKNOWN;
+}
+
+// The listed entry a typed level names: the exact name, else the only
+// name equal in any letter case, else the entry with that DOS name.
+size_t ChooseEntry(const DirectoryListing& listing,
+                   const std::vector<uint32_t>& entries, const NameTable& table,
+                   const std::string& typed) {
+  const std::string upper = UpperAscii(typed);
+  size_t caseless = kNoEntry;
+  int caselessCount = 0;
+  for (size_t i = 0; i < listing.names.size(); ++i) {
+    if (listing.names[i] == typed) return i;
+    if (UpperAscii(listing.names[i]) == upper) {
+      caseless = i;
+      ++caselessCount;
+    }
+  }
+  if (caselessCount == 1) return caseless;
+  if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
+  const uint32_t entry = table.FindDosName(upper);
+  for (size_t i = 0; entry != NameTable::kNotFound && i < entries.size(); ++i) {
+    if (entries[i] == entry) return i;
+  }
+  return kNoEntry;
+}
+
+// Finds each level in turn, from the drive's root.
+StartDirectory FindLevels(const std::vector<std::string>& levels) {
+  StartDirectory found;
+  found.dosPath = std::string(1, kDriveLetter) + ":";
+  for (const std::string& level : levels) {
+    const int fd = OpenHostDirectory(found.hostPath);
+    if (fd < 0) return StartDirectory();
+    DirectoryListing listing;
+    const bool listed = ListDirectory(fd, listing);
+    close(fd);
+    if (!listed) return StartDirectory();
+    std::vector<uint32_t> entries;
+    const std::shared_ptr<NameTable> table =
+        NameTableWithListing(found.hostPath, listing, entries);
+    const size_t chosen = ChooseEntry(listing, entries, *table, level);
+    if (chosen == kNoEntry || !CouldBeDirectory(listing.types[chosen])) {
+      return StartDirectory();
+    }
+    if (!found.hostPath.empty()) found.hostPath.push_back('/');
+    found.hostPath += listing.names[chosen];
+    found.dosPath += "\\" + table->DosName(entries[chosen]);
+  }
+  OpenDirectory opened;
+  if (OpenHostPath(found.hostPath, opened) != kDosOk) return StartDirectory();
+  found.found = StartDirectory::Found::kYes;
+  return found;
+}
+}  // namespace
+
+DriveLocation CurrentDriveLocation() {
+  DriveLocation location;
+  if (char* physical = getcwd(nullptr, 0)) {
+    location.physical = physical;
+    free(physical);
+  }
+  // $PWD counts only while it still names the same directory.
+  const char* logical = getenv("PWD");
+  struct stat atLogical;
+  struct stat atPhysical;
+  if (logical != nullptr && logical[0] == '/' &&
+      stat(logical, &atLogical) == 0 && stat(".", &atPhysical) == 0 &&
+      atLogical.st_dev == atPhysical.st_dev &&
+      atLogical.st_ino == atPhysical.st_ino) {
+    location.logical = logical;
+  }
+  return location;
+}
+
+StartDirectory FindStartDirectory(std::string_view typedPath,
+                                  const DriveLocation& drive) {
+  StartDirectory outside;
+  outside.found = StartDirectory::Found::kOutside;
+  std::vector<std::string> levels;
+  if (typedPath.size() >= 2 && typedPath[1] == ':') {
+    // Drive C: is the only drive; a path after its colon starts at its
+    // root, which is also its current directory.
+    if (UpperAscii(typedPath.substr(0, 1))[0] != kDriveLetter) {
+      return StartDirectory();
+    }
+    if (!Normalise(SplitLevels(typedPath.substr(2)), levels)) return outside;
+  } else if (!typedPath.empty() && typedPath[0] == '/') {
+    if (!LevelsBelowDrive(typedPath, drive.physical, levels) &&
+        !LevelsBelowDrive(typedPath, drive.logical, levels)) {
+      return outside;
+    }
+  } else if (!Normalise(SplitLevels(typedPath), levels)) {
+    return outside;
+  }
+  return FindLevels(levels);
+}
+}  // namespace posix
