@@ -19,6 +19,7 @@ TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
       symlink(Outside("target.bak").c_str(), OnDrive("docs/link.bak").c_str()),
       0);
   ASSERT_EQ(mkfifo(OnDrive("docs/pipe.bak").c_str(), 0644), 0);
+  NamesFound("C:\\DOCS\\*.*");  // what a pass shows before it deletes
   struct Case {
     const char* path;
     const char* host;  // what must still exist afterwards; nullptr: gone
@@ -112,6 +113,43 @@ TEST_F(DriveTest, AFileSwappedJustBeforeItsDeletionIsLeftAlone) {
     EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));  // the link or the directory
     ASSERT_EQ(remove(OnDrive("sub/x.bak").c_str()), 0);
   }
+}
+
+TEST_F(DriveTest, OnlyTheFileASearchShowedIsDeleted) {
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/never.bak"));
+  EXPECT_NE(DosDeleteFile("C:\\SUB\\NEVER.BAK"), kDosOk) << "never shown";
+  EXPECT_TRUE(Exists(OnDrive("sub/never.bak")));
+
+  // Replaced while its question waited: the new file was never shown.
+  MakeFile(OnDrive("sub/x.bak"));
+  ASSERT_EQ(NamesFound("C:\\SUB\\X.BAK"), std::vector<std::string>{"X.BAK"});
+  ASSERT_EQ(
+      rename(OnDrive("sub/never.bak").c_str(), OnDrive("sub/x.bak").c_str()),
+      0);
+  EXPECT_NE(DosDeleteFile("C:\\SUB\\X.BAK"), kDosOk);
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+
+  // Shown again, it goes.
+  ASSERT_EQ(NamesFound("C:\\SUB\\X.BAK"), std::vector<std::string>{"X.BAK"});
+  EXPECT_EQ(DosDeleteFile("C:\\SUB\\X.BAK"), kDosOk);
+  EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
+}
+
+TEST_F(DriveTest, ADirectorySwappedInUnderAListedNameLosesNothing) {
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/x.bak"));
+  ASSERT_EQ(NamesFound("C:\\SUB\\*.BAK"), std::vector<std::string>{"X.BAK"});
+  // Another directory takes its place, holding the very same file (a hard
+  // link) under the same name: only the directory tells them apart.
+  MakeDirectory(Outside("other"));
+  ASSERT_EQ(link(OnDrive("sub/x.bak").c_str(), Outside("other/x.bak").c_str()),
+            0);
+  ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("listed").c_str()), 0);
+  ASSERT_EQ(rename(Outside("other").c_str(), OnDrive("sub").c_str()), 0);
+  EXPECT_NE(DosDeleteFile("C:\\SUB\\X.BAK"), kDosOk);
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+  EXPECT_TRUE(Exists(Outside("listed/x.bak")));
 }
 
 TEST_F(DriveTest, TheCurrentDirectoryIsTheRootOfDriveC) {

@@ -38,10 +38,12 @@ uint16_t DosCodeFor(int error) {
 }
 
 // What DOS would refuse: only plain files that are neither hidden, system
-// nor read-only may go.
-uint16_t CheckDeletable(int dirFd, const std::string& hostName) {
+// nor read-only may go, and only the very file a search showed.
+uint16_t CheckDeletable(int dirFd, const std::string& hostName,
+                        const posix::EntryIdentity& shown) {
   posix::HostFacts facts;
   if (!posix::ReadEntryFacts(dirFd, hostName, facts)) return DosCodeFor(errno);
+  if (!(posix::IdentityOf(facts) == shown)) return kDosAccessDenied;
   if (posix::IsHiddenName(hostName)) return kDosFileNotFound;
   if (!S_ISREG(facts.mode) || !posix::IsOnDrive(facts)) return kDosAccessDenied;
   if (posix::IsReadOnly(facts)) return kDosAccessDenied;
@@ -65,9 +67,20 @@ uint16_t DosDeleteFile(const char* path) {
   std::shared_ptr<posix::NameTable> table;
   const uint32_t entry = posix::FindEntry(directory.hostPath(), dosName, table);
   if (entry == posix::NameTable::kNotFound) return kDosFileNotFound;
+  // Only a file a search has shown, in the very directory it was shown in:
+  // not one that took its name since, nor one in a directory swapped in
+  // under the listed directory's name.
+  if (!table->ShownFile(entry).Known()) return kDosFileNotFound;
+  posix::HostFacts directoryFacts;
+  if (!posix::ReadOpenFacts(directory.fd(), directoryFacts) ||
+      !(posix::IdentityOf(directoryFacts) == table->ShownIn(entry))) {
+    return kDosAccessDenied;
+  }
   const std::string& hostName = table->HostName(entry);
   if (deletionHook != nullptr) deletionHook(directory.fd(), hostName.c_str());
-  const uint16_t refused = CheckDeletable(directory.fd(), hostName);
+  // Nothing comes between the last check and the unlink.
+  const uint16_t refused =
+      CheckDeletable(directory.fd(), hostName, table->ShownFile(entry));
   if (refused != kDosOk) return refused;
   if (unlinkat(directory.fd(), hostName.c_str(), 0) != 0) {
     return DosCodeFor(errno);

@@ -30,9 +30,10 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
   return (attributes & kAttributesThatMustBeAsked & ~asked) != 0;
 }
 
-// The entry's DOS attributes; false when it is gone or must not be shown.
+// The entry's DOS attributes and identity; false when it is gone or must
+// not be shown.
 bool EntryAttributes(const posix::SearchSnapshot& search, uint32_t position,
-                     uint8_t& attributes) {
+                     uint8_t& attributes, posix::EntryIdentity& identity) {
   const uint32_t entry = search.entries[position];
   if (entry >= posix::SearchSnapshot::kDotDotEntry) {
     attributes = kAttrDirectory;
@@ -47,6 +48,7 @@ bool EntryAttributes(const posix::SearchSnapshot& search, uint32_t position,
   if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) return true;
   posix::HostFacts facts;
   if (!posix::ReadEntryFacts(search.dirFd, hostName, facts)) return false;
+  identity = posix::IdentityOf(facts);
   attributes = posix::DosAttributes(facts, hostName);
   return !Excluded(attributes, search.attributes);
 }
@@ -82,7 +84,11 @@ uint16_t NextMatch(FindRecord& record) {
       continue;
     }
     uint8_t attributes = 0;
-    if (!EntryAttributes(*search, current, attributes)) continue;
+    posix::EntryIdentity identity;
+    if (!EntryAttributes(*search, current, attributes, identity)) continue;
+    if (entry < posix::SearchSnapshot::kDotDotEntry) {
+      search->table->RecordShown(entry, identity, search->directory);
+    }
     Describe(record, dosName, attributes);
     posix::SetSearchPosition(record, position);
     return kDosOk;
@@ -110,6 +116,9 @@ std::unique_ptr<posix::SearchSnapshot> TakeSnapshot(
   search->entries.insert(search->entries.end(), listed.begin(), listed.end());
   search->types.insert(search->types.end(), listing.types.begin(),
                        listing.types.end());
+  posix::HostFacts facts;
+  if (!posix::ReadOpenFacts(directory.fd(), facts)) return nullptr;
+  search->directory = posix::IdentityOf(facts);
   search->dirFd = directory.Release();
   search->hostPath = hostPath;
   return search;

@@ -21,6 +21,18 @@ struct HostFacts {
   bool mountRoot = false;
 };
 
+// Which host entry a name stood for when it was read: a name can come to
+// stand for another entry at any moment, its device and inode cannot.
+struct EntryIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool Known() const { return inode != 0; }
+  bool operator==(const EntryIdentity&) const = default;
+};
+inline EntryIdentity IdentityOf(const HostFacts& facts) {
+  return EntryIdentity{facts.device, facts.inode};
+}
+
 // Makes hostDirectory drive C:; false (and no drive) when it cannot be
 // opened.
 bool MountDrive(const char* hostDirectory);

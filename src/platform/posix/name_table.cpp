@@ -6,7 +6,7 @@ namespace posix {
 
 uint32_t NameTable::Add(const std::string& hostName, std::string dosName) {
   const uint32_t entry = static_cast<uint32_t>(entries_.size());
-  entries_.push_back(Entry{hostName, std::move(dosName)});
+  entries_.push_back(Entry{hostName, std::move(dosName), {}, {}});
   byHostName_.emplace(entries_.back().hostName, entry);
   byDosName_.emplace(entries_.back().dosName, entry);
   return entry;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/posix/host_drive.h"
+
 namespace posix {
 class NameTable {
  public:
@@ -30,10 +32,26 @@ class NameTable {
   // The entry whose DOS name is dosName (upper case), or kNotFound.
   uint32_t FindDosName(std::string_view dosName) const;
 
+  // What a search last showed under the entry's name, and in which
+  // directory: a deletion removes only that file from that directory.
+  void RecordShown(uint32_t entry, EntryIdentity file,
+                   EntryIdentity directory) {
+    entries_[entry].shownFile = file;
+    entries_[entry].shownIn = directory;
+  }
+  const EntryIdentity& ShownFile(uint32_t entry) const {
+    return entries_[entry].shownFile;
+  }
+  const EntryIdentity& ShownIn(uint32_t entry) const {
+    return entries_[entry].shownIn;
+  }
+
  private:
   struct Entry {
     std::string hostName;
     std::string dosName;
+    EntryIdentity shownFile;
+    EntryIdentity shownIn;
   };
 
   uint32_t Add(const std::string& hostName, std::string dosName);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_services.h"
+#include "platform/posix/host_drive.h"
 #include "platform/posix/name_table.h"
 
 namespace posix {
@@ -21,8 +22,9 @@ struct SearchSnapshot {
   static constexpr uint32_t kDotEntry = UINT32_MAX;
   static constexpr uint32_t kDotDotEntry = UINT32_MAX - 1;
 
-  int dirFd = -1;        // held so entries are examined where they were listed
-  std::string hostPath;  // of the directory listed
+  int dirFd = -1;  // held so entries are examined where they were listed
+  EntryIdentity directory;  // of the directory listed
+  std::string hostPath;     // of the directory listed
   std::shared_ptr<NameTable> table;
   std::vector<uint32_t> entries;  // table entries, or the two dot entries
   std::vector<uint8_t> types;
