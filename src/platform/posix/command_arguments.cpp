@@ -196,11 +196,13 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
     // Without a drive every search fails, and the DOS side reports the
     // start directory it cannot search, named as typed where it can be.
     request.drive = CommandRequest::Drive::kUnmount;
+    // A path from the host's root is no DOS path: it is not shown.
     const std::string typedArgument =
         AsDosPath(wanted.directory) + "*" + extension;
+    const bool showable =
+        wanted.directory[0] != '/' && FitsDosArgument(typedArgument);
     request.tail =
-        JoinTail(FitsDosArgument(typedArgument) ? typedArgument : extension,
-                 words.switches);
+        JoinTail(showable ? typedArgument : extension, words.switches);
     return request;
   }
   const std::string argument = start.dosPath + "\\*" + extension;
