@@ -14,6 +14,10 @@ void FlushOutput();
 // After the terminal was handed back meanwhile (a stop): the colour is
 // sent again before the next character.
 void ResendColour();
+// Draws the cursor's row again from its first column, as it was drawn,
+// and leaves the cursor where it stood in it: after a stop the shell has
+// written meanwhile, and fg leaves the cursor on a fresh line.
+void RedrawRow();
 // Leaves the terminal in its own colours; async-signal-safe.
 void WriteColourReset();
 }  // namespace posix
