@@ -187,6 +187,8 @@ TEST_F(LongBatchRunTest, CtrlZSuspendsWhateverWaits) {
   EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
   run.Resume();
   ExpectEndedAndRestored(run);
-  EXPECT_EQ(FilesLeft(), 0) << run.Screen();
+  EXPECT_EQ(FilesLeft(), 0) << "status " << run.ExitStatus() << ", state "
+                            << ProcessState(pid) << "\n"
+                            << run.Screen();
 }
 }  // namespace
