@@ -85,7 +85,7 @@ void ActOnResume() {
   // Standard input is no keyboard: every line of it stays an answer.
   if (!TakeResume() || !HasTerminal()) return;
   DiscardTypedAhead();
-  RedrawRow();
+  RedrawLostRow();
   FlushOutput();
 }
 

@@ -26,6 +26,7 @@ size_t buffered = 0;
 uint8_t currentAttr = 0x07;
 int sentAttr = -1;  // the colour the terminal is in; -1 when not known
 volatile sig_atomic_t colourLost = 0;
+volatile sig_atomic_t rowLost = 0;
 RowMemory row;
 
 void WriteAll(int fd, const char* bytes, size_t count) {
@@ -115,6 +116,7 @@ void EmitClearToEndOfLine() {
 
 void DrawCode(uint8_t code) {
   if (HasTerminal()) {
+    RedrawLostRow();
     DrawOnTerminal(code);
   } else {
     DrawPlain(code);
@@ -126,10 +128,14 @@ void FlushOutput() {
   buffered = 0;
 }
 
-void ResendColour() { colourLost = 1; }
+void ResendColour() {
+  colourLost = 1;
+  rowLost = 1;
+}
 
-void RedrawRow() {
-  if (!HasTerminal()) return;
+void RedrawLostRow() {
+  if (!HasTerminal() || !rowLost) return;
+  rowLost = 0;
   const uint8_t drawingAttr = currentAttr;
   currentAttr = row.ClearAttr();
   Emit("\r", 1);
@@ -172,6 +178,7 @@ void ConsoleFlush() { posix::FlushOutput(); }
 void ConsoleClearToEndOfLine() {
   // Plain text has no rows to paint.
   if (posix::HasTerminal()) {
+    posix::RedrawLostRow();
     posix::row.ClearToEnd(posix::currentAttr);
     posix::EmitClearToEndOfLine();
   }
