@@ -91,14 +91,23 @@ TEST(DeletionPass, CtrlCAsTheAnswerEndsTheRunOnTheQuestionLine) {
   EXPECT_EQ(run.pc->keyboard.buffer.size(), 2u);
 }
 
-TEST(DeletionPass, AnExtendedKeysSecondCodeAnswersTheNextQuestion) {
-  // F1 gives 0 (no), then its scan code 3Bh ";" (no) for the next file;
-  // the y typed after it answers the third.
+TEST(DeletionPass, AKeyWithoutACharacterCodeAnswersOneQuestionOnly) {
+  // Each key leaves its own file; its second code would have answered the
+  // next question: F1's 3Bh ";", Alt-2's 79h "y", Shift-F6's 59h "Y", and
+  // Ctrl-@'s 03h, a Ctrl-C. The y typed last answers the last file.
   const FinishedRun run = RunScenario(
       "prompt 3 1F C:\\>\ncommand vume\n"
-      "file C:\\A.BAK\nfile C:\\B.BAK\nfile C:\\C.BAK\nkeys F1 y\n");
-  EXPECT_EQ(run.Files(), (Files{"C:\\A.BAK", "C:\\B.BAK"}));
-  EXPECT_EQ(run.pc->dos.deletedPaths, Files{"C:\\C.BAK"});
+      "file C:\\A.BAK\nfile C:\\B.BAK\nfile C:\\C.BAK\nfile C:\\D.BAK\n"
+      "file C:\\E.BAK\nkeys F1 0x7900 0x5900 0x0300 y\n");
+  ExpectCleanEnding(run, 0x1F);
+  EXPECT_EQ(run.Files(),
+            (Files{"C:\\A.BAK", "C:\\B.BAK", "C:\\C.BAK", "C:\\D.BAK"}));
+  EXPECT_EQ(run.pc->dos.deletedPaths, Files{"C:\\E.BAK"});
+  for (const char* kept : {"A.BAK", "B.BAK", "C.BAK", "D.BAK"}) {
+    const std::string row = run.Row(run.RowWith(kept));
+    EXPECT_EQ(row.substr(row.size() - 7), "? [Y/N]") << "no echo, no result";
+  }
+  EXPECT_TRUE(run.pc->keyboard.buffer.empty());
 }
 
 TEST(DeletionPass, BatchModeListsAndDeletesWithoutReadingKeys) {

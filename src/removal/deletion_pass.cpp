@@ -19,6 +19,8 @@ constexpr uint8_t kOpeningMark = 175;
 constexpr uint8_t kClosingMark = 174;
 constexpr uint8_t kMarkLength = 3;
 constexpr uint8_t kCtrlC = 3;
+// The character code of a key that has none (function, cursor, Alt keys).
+constexpr uint8_t kExtendedKey = 0;
 
 // CurrentPath, "\*.", extension, NUL.
 using PassPattern = CountedString<kPathCapacity + 3 + 3 + 1>;
@@ -32,6 +34,16 @@ void WriteFileName(const Text& name) {
   WriteText(CurrentPath);
   WriteLiteral("\\");
   WriteText(name);
+}
+
+// One keystroke answers one question. A key without a character code
+// arrives as two codes; its second is a scan code (Shift-F6 gives 59h, a
+// "Y"), so it is read and dropped here rather than left to answer the next
+// question, which the user never saw.
+uint8_t ReadAnswer() {
+  const uint8_t answer = ConsoleReadKey();
+  if (answer == kExtendedKey) ConsoleReadKey();
+  return answer;
 }
 
 // Lists the file; in interactive mode asks and returns the answer key. A
@@ -49,7 +61,7 @@ uint8_t AskAbout(const Text& name) {
   WriteFileName(name);
   WriteLiteral(" ? [Y/N] ");
   ConsoleFlush();
-  const uint8_t answer = ConsoleReadKey();
+  const uint8_t answer = ReadAnswer();
   const uint8_t upper = UpCaseChar(answer);
   if (upper == 'N' || upper == 'Y') {
     ConsoleWriteChar(answer);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,17 +93,45 @@ TEST_F(PlainRunTest, TheEndOfTheInputAnswersLikeCtrlC) {
   EXPECT_EQ(output_.substr(output_.size() - 9), " ? [Y/N] ") << output_;
 }
 
-TEST_F(PlainRunTest, LinesOfInputAnswerOneQuestionEach) {
-  MakeFile("a.bak");
-  MakeFile("b.bak");
-  // A line feed is Enter: "n\n" would answer two questions.
-  ASSERT_EQ(Run({"/e"}, "yn"), 0);
-  EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
-  MakeFile("a.bak");
-  MakeFile("b.bak");
-  ASSERT_EQ(Run({"/e"}, "\ny\n"), 0);
-  EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
+// The files asked about, in the order asked, each with what followed its
+// question on the line ("y  »»» VUMED «««", "n" or "").
+std::vector<std::pair<std::string, std::string>> Questions(
+    const std::string& output) {
+  std::vector<std::pair<std::string, std::string>> questions;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t name = line.find("Erase C:\\");
+    const size_t end = line.find(" ? [Y/N] ");
+    if (name == std::string::npos || end == std::string::npos) continue;
+    questions.emplace_back(line.substr(name + 9, end - name - 9),
+                           line.substr(end + 9));
+  }
+  return questions;
 }
+
+TEST_F(PlainRunTest, EachLineOfInputAnswersOneQuestion) {
+  struct Case {
+    const char* input;
+    std::vector<bool> kept;  // per question, in the order asked
+  };
+  const Case cases[] = {
+      {"y\nn\ny\n", {false, true, false}},          // line feeds answer nothing
+      {"\nyes\nNo thanks\n", {true, false, true}},  // empty line: Enter
+      {"\x1by\ny\nn\n", {true, false, true}},       // Alt-Y is no y
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"a.bak", "b.bak", "c.bak"}) MakeFile(name);
+    ASSERT_EQ(Run({"/e"}, c.input), 0);
+    const auto questions = Questions(output_);
+    ASSERT_EQ(questions.size(), 3u) << output_;
+    for (size_t i = 0; i < questions.size(); ++i) {
+      std::string host = questions[i].first;
+      for (char& letter : host) letter = static_cast<char>(tolower(letter));
+      EXPECT_EQ(Exists(host), c.kept[i]) << c.input << output_;
+    }
+  }
+}
+
 TEST_F(PlainRunTest, ADirectoryTooDeepForTheDosPathIsPassedOver) {
   // C:\AAAAAAAA\... : six levels make 56 characters, the seventh 65, one
   // more than a DOS path holds.

@@ -99,6 +99,16 @@ void TmuxRun::Press(const std::vector<std::string>& keys) {
   Tmux("send-keys -t 0" + names);
 }
 
+void TmuxRun::Send(const std::string& bytes) {
+  std::string hex;
+  for (const char byte : bytes) {
+    char digits[4];
+    snprintf(digits, sizeof digits, " %02x", static_cast<unsigned char>(byte));
+    hex += digits;
+  }
+  Tmux("send-keys -t 0 -H" + hex);
+}
+
 std::string TmuxRun::Screen() const { return Tmux("capture-pane -p -t 0"); }
 
 std::string TmuxRun::ColouredScreen() const {

@@ -29,6 +29,8 @@ class TmuxRun {
 
   // Keys by tmux name ("y", "Enter", "C-c", "C-s"), sent at once.
   void Press(const std::vector<std::string>& keys);
+  // Bytes as the terminal would send them, at once.
+  void Send(const std::string& bytes);
   std::string Screen() const;
   // The screen with its colours as escape sequences.
   std::string ColouredScreen() const;

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 
 #include "platform/console.h"
+#include "platform/posix/answer_lines.h"
 #include "platform/posix/console_break.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/key_decoder.h"
@@ -25,23 +25,37 @@ constexpr int kWaitForever = -1;
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 constexpr size_t kReadChunk = 64;
 
-std::optional<KeyDecoder> decoder;
+KeyDecoder decoder;  // the terminal's keys
+AnswerLines lines;   // standard input's answers, without a terminal
 KeyQueue keys;
 int pendingScanCode = -1;  // the second code of a key read as 0
 bool inputEnded = false;
 Clock::time_point partialSince;
+
+void ExpireLatePartialKey() {
+  if (decoder.HasPartialKey() && Clock::now() - partialSince >= kEscapeWait) {
+    decoder.Expire(keys);
+  }
+}
 
 void ReadWaitingBytes() {
   uint8_t bytes[kReadChunk];
   const ssize_t got = read(InputFd(), bytes, sizeof bytes);
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (got <= 0) {
+    if (!HasTerminal()) lines.End(keys);
     inputEnded = true;
     return;
   }
-  const bool wasPartial = decoder->HasPartialKey();
-  for (ssize_t i = 0; i < got; ++i) decoder->Feed(bytes[i], keys);
-  if (!wasPartial && decoder->HasPartialKey()) partialSince = Clock::now();
+  if (!HasTerminal()) {
+    for (ssize_t i = 0; i < got; ++i) lines.Feed(bytes[i], keys);
+    return;
+  }
+  // An Esc that waited out its time is not joined to what comes later.
+  ExpireLatePartialKey();
+  const bool wasPartial = decoder.HasPartialKey();
+  for (ssize_t i = 0; i < got; ++i) decoder.Feed(bytes[i], keys);
+  if (!wasPartial && decoder.HasPartialKey()) partialSince = Clock::now();
 }
 
 // Waits up to timeoutMs (-1: no limit) for bytes or a break, and takes in
@@ -52,16 +66,27 @@ void WaitForBytes(int timeoutMs) {
   const nfds_t count = BreakWakeFd() >= 0 ? 2 : 1;
   const int ready = poll(watched, count, timeoutMs);
   if (ready > 0 && watched[0].revents != 0) ReadWaitingBytes();
-  if (decoder->HasPartialKey() && Clock::now() - partialSince >= kEscapeWait) {
-    decoder->Expire(keys);
-  }
+  // What woke the wait is recorded apart; the caller looks at it next.
+  if (ready > 0 && count > 1 && watched[1].revents != 0) DrainBreakWake();
+  ExpireLatePartialKey();
 }
 
 int MillisecondsLeftForPartialKey() {
-  if (!decoder->HasPartialKey()) return kWaitForever;
+  if (!decoder.HasPartialKey()) return kWaitForever;
   const auto left = kEscapeWait - (Clock::now() - partialSince);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left);
   return ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
+}
+
+// After a stop and fg, the keyboard starts afresh: nothing typed before
+// or meanwhile answers the question, which is drawn again on the fresh
+// line the shell left the cursor on.
+void ActOnResume() {
+  // Standard input is no keyboard: every line of it stays an answer.
+  if (!TakeResume() || !HasTerminal()) return;
+  DiscardTypedAhead();
+  RedrawLostRow();
+  FlushOutput();
 }
 
 uint16_t TakeKeystroke() {
@@ -72,7 +97,8 @@ uint16_t TakeKeystroke() {
 }  // namespace
 
 void StartKeyboard() {
-  decoder.emplace(!HasTerminal());
+  decoder.Reset();
+  lines.Reset();
   keys.clear();
   pendingScanCode = -1;
   inputEnded = false;
@@ -80,7 +106,8 @@ void StartKeyboard() {
 
 void DiscardTypedAhead() {
   keys.clear();
-  decoder->Reset();
+  decoder.Reset();
+  lines.Reset();
   pendingScanCode = -1;
   if (HasTerminal()) tcflush(InputFd(), TCIFLUSH);
 }
@@ -95,11 +122,13 @@ uint8_t ConsoleReadKey() {
     pendingScanCode = -1;
     return scanCode;
   }
+  ActOnResume();
   while (keys.empty()) {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
     if (inputEnded) return kCtrlC;
     WaitForBytes(MillisecondsLeftForPartialKey());
     ActOnBreak();
+    ActOnResume();
   }
   const uint16_t keystroke = TakeKeystroke();
   const uint8_t character = keystroke & 0xFF;
@@ -112,6 +141,7 @@ uint16_t ConsolePeekKeystroke() {
   // On a terminal the lines written so far show while the run goes on;
   // plain output waits for a flush of the program's own or a full buffer.
   if (HasTerminal()) FlushOutput();
+  ActOnResume();
   if (keys.empty() && !inputEnded) WaitForBytes(0);
   return keys.empty() ? 0 : keys.front();
 }

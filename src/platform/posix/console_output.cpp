@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/posix/ansi_colours.h"
 #include "platform/posix/console_break.h"
+#include "platform/posix/row_memory.h"
 #include "platform/posix/terminal.h"
 
 namespace posix {
@@ -25,6 +26,8 @@ size_t buffered = 0;
 uint8_t currentAttr = 0x07;
 int sentAttr = -1;  // the colour the terminal is in; -1 when not known
 volatile sig_atomic_t colourLost = 0;
+volatile sig_atomic_t rowLost = 0;
+RowMemory row;
 
 void WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
@@ -67,7 +70,26 @@ void DrawPlain(uint8_t code) {
   }
 }
 
+void Remember(uint8_t code) {
+  switch (code) {
+    case kBell:
+      return;
+    case kBackspace:
+      row.Backspace();
+      return;
+    case kCarriageReturn:
+      row.CarriageReturn();
+      return;
+    case kLineFeed:
+      row.LineFeed();
+      return;
+    default:
+      row.Glyph(code, currentAttr);
+  }
+}
+
 void DrawOnTerminal(uint8_t code) {
+  Remember(code);
   switch (code) {
     case kBell:
     case kBackspace:
@@ -85,10 +107,16 @@ void DrawOnTerminal(uint8_t code) {
       EmitGlyph(code);
   }
 }
+
+void EmitClearToEndOfLine() {
+  EmitColour();
+  Emit(kClearToEndOfLine, sizeof kClearToEndOfLine - 1);
+}
 }  // namespace
 
 void DrawCode(uint8_t code) {
   if (HasTerminal()) {
+    RedrawLostRow();
     DrawOnTerminal(code);
   } else {
     DrawPlain(code);
@@ -100,7 +128,28 @@ void FlushOutput() {
   buffered = 0;
 }
 
-void ResendColour() { colourLost = 1; }
+void ResendColour() {
+  colourLost = 1;
+  rowLost = 1;
+}
+
+void RedrawLostRow() {
+  if (!HasTerminal() || !rowLost) return;
+  rowLost = 0;
+  const uint8_t drawingAttr = currentAttr;
+  currentAttr = row.ClearAttr();
+  Emit("\r", 1);
+  EmitClearToEndOfLine();
+  for (const Cell& cell : row.Cells()) {
+    currentAttr = cell.attr;
+    EmitColour();
+    EmitGlyph(cell.code);
+  }
+  for (size_t at = row.Cells().size(); at > row.Column(); --at) {
+    Emit("\b", 1);
+  }
+  currentAttr = drawingAttr;
+}
 
 void WriteColourReset() {
   if (HasTerminal())
@@ -129,8 +178,9 @@ void ConsoleFlush() { posix::FlushOutput(); }
 void ConsoleClearToEndOfLine() {
   // Plain text has no rows to paint.
   if (posix::HasTerminal()) {
-    posix::EmitColour();
-    posix::Emit(posix::kClearToEndOfLine, sizeof posix::kClearToEndOfLine - 1);
+    posix::RedrawLostRow();
+    posix::row.ClearToEnd(posix::currentAttr);
+    posix::EmitClearToEndOfLine();
   }
   posix::ActOnBreak();
 }

@@ -12,8 +12,13 @@ namespace posix {
 void DrawCode(uint8_t code);
 void FlushOutput();
 // After the terminal was handed back meanwhile (a stop): the colour is
-// sent again before the next character.
+// sent again, and the cursor's row is drawn again before anything else is
+// (the shell has written meanwhile, and fg leaves the cursor on a fresh
+// line). Async-signal-safe.
 void ResendColour();
+// Draws the cursor's row again from its first column, as it was drawn, if
+// a stop lost it, and leaves the cursor where it stood in it.
+void RedrawLostRow();
 // Leaves the terminal in its own colours; async-signal-safe.
 void WriteColourReset();
 }  // namespace posix

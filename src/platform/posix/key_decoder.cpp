@@ -9,8 +9,12 @@ namespace {
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kDeleteByte = 127;
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kCarriageReturn = 13;
 constexpr uint16_t kCtrlAt = 0x0300;  // the PC's keystroke for a NUL byte
-constexpr size_t kLongestSequence = 16;
+// Parameters of the longest sequence a key sends (ESC [ 1 5 ; 1 3 ~) with
+// room to spare; a longer one is still swallowed to its final byte.
+constexpr size_t kLongestParameters = 12;
 
 // PC scan codes of the keys without a character code.
 constexpr uint8_t kF1 = 59;
@@ -90,28 +94,85 @@ uint8_t ScanCodeForNumber(long number) {
   }
 }
 
-bool IsCsiParameter(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+// A key without a character code; 0 (no key) for scan code 0.
+uint16_t Extended(uint8_t scanCode) {
+  return static_cast<uint16_t>(scanCode << 8);
+}
+
+bool IsControl(uint8_t byte) { return byte < 0x20 || byte == kDeleteByte; }
 bool IsCsiFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// The keys of a US keyboard's rows whose scan codes run in order, as typed
+// and with Shift.
+struct KeyRow {
+  const char* keys;
+  const char* shifted;
+  uint8_t firstScanCode;
+};
+constexpr KeyRow kLetterRows[] = {
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+};
+// Alt with the digit row gives codes of its own: Alt-1 is 7800h.
+constexpr KeyRow kDigitRow = {"1234567890-=", "!@#$%^&*()_+", 0x78};
+
+int IndexIn(const char* keys, uint8_t byte) {
+  for (int i = 0; keys[i] != '\0'; ++i) {
+    if (static_cast<uint8_t>(keys[i]) == byte) return i;
+  }
+  return -1;
+}
+
+uint16_t ScanCodeIn(const KeyRow& row, uint8_t byte) {
+  int at = IndexIn(row.keys, byte);
+  if (at < 0) at = IndexIn(row.shifted, byte);
+  return at < 0 ? 0 : static_cast<uint16_t>((row.firstScanCode + at) << 8);
+}
+
+// Alt with a key that has a character: the keystroke a PC gives, character
+// code 0 and the key's Alt scan code (Alt-Space keeps its blank). 0 when
+// the PC has no Alt form of the key.
+uint16_t AltKeystroke(uint8_t byte) {
+  switch (byte) {
+    case ' ':
+      return 0x3920;
+    case kCarriageReturn:
+      return 0x1C00;
+    case kTab:
+      return 0xA500;
+    case kDeleteByte:
+    case kBackspace:
+      return 0x0E00;
+    case kEscape:
+      return 0x0100;
+  }
+  uint16_t keystroke = ScanCodeIn(kDigitRow, byte);
+  for (const KeyRow& row : kLetterRows) {
+    if (keystroke == 0) keystroke = ScanCodeIn(row, byte);
+  }
+  return keystroke;
+}
 }  // namespace
 
 void KeyDecoder::Reset() {
   state_ = State::kGround;
-  sequence_.clear();
+  altPrefix_ = false;
+  parameters_.clear();
+  overlong_ = false;
   continuationBytes_ = 0;
 }
 
-void KeyDecoder::EmitScanCode(uint8_t scanCode, KeyQueue& keys) {
-  if (scanCode != 0) keys.push_back(static_cast<uint16_t>(scanCode << 8));
+void KeyDecoder::StartSequence() {
+  Reset();
+  state_ = State::kEscape;
+}
+
+void KeyDecoder::Emit(uint16_t keystroke, KeyQueue& keys) {
+  if (keystroke != 0) keys.push_back(keystroke);
 }
 
 void KeyDecoder::Feed(uint8_t byte, KeyQueue& keys) {
-  if (state_ != State::kGround && state_ != State::kUtf8) {
-    sequence_.push_back(static_cast<char>(byte));
-    if (sequence_.size() > kLongestSequence) {
-      Reset();  // garbage, not a key
-      return;
-    }
-  }
   switch (state_) {
     case State::kGround:
       FeedGround(byte, keys);
@@ -119,50 +180,19 @@ void KeyDecoder::Feed(uint8_t byte, KeyQueue& keys) {
     case State::kUtf8:
       FeedUtf8(byte, keys);
       return;
-    case State::kEscape:
-      if (byte == '[') {
-        state_ = State::kCsi;
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
-      } else {
-        // Esc and then an ordinary key (what Alt+key sends).
-        keys.push_back(kEscape);
-        Reset();
-        FeedGround(byte, keys);
-      }
-      return;
-    case State::kCsi:
-      if (sequence_ == "\x1b[[") {
-        state_ = State::kLinuxFunction;  // the Linux console's F1-F5
-      } else if (IsCsiFinal(byte)) {
-        FinishCsi(byte, keys);
-      } else if (!IsCsiParameter(byte)) {
-        Reset();
-      }
-      return;
-    case State::kSs3:
-      if (byte >= '0' && byte <= '9') return;  // modifiers
-      EmitScanCode(ScanCodeForLetter(byte), keys);
-      Reset();
-      return;
-    case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') EmitScanCode(kF1 + (byte - 'A'), keys);
-      Reset();
-      return;
+    default:
+      FeedSequence(byte, keys);
   }
 }
 
 void KeyDecoder::FeedGround(uint8_t byte, KeyQueue& keys) {
   if (byte == kEscape) {
-    state_ = State::kEscape;
-    sequence_.assign(1, static_cast<char>(byte));
+    StartSequence();
   } else if (byte < 0x80) {
     if (byte == 0) {
       keys.push_back(kCtrlAt);
     } else if (byte == kDeleteByte) {
       keys.push_back(kBackspace);
-    } else if (byte == '\n' && lineFeedIsEnter_) {
-      keys.push_back('\r');
     } else {
       keys.push_back(byte);
     }
@@ -194,27 +224,103 @@ void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
   }
 }
 
+void KeyDecoder::FeedSequence(uint8_t byte, KeyQueue& keys) {
+  if (byte == kEscape) {
+    if (state_ == State::kEscape && !altPrefix_) {
+      altPrefix_ = true;  // what a terminal sends for Alt-Esc or Alt-F1
+    } else {
+      StartSequence();  // the sequence so far was cut short: dropped
+    }
+    return;
+  }
+  if (state_ == State::kEscape) {
+    FeedAfterEscape(byte, keys);
+    return;
+  }
+  if (IsControl(byte)) {
+    // A control key typed into a cut-short sequence still counts (Ctrl-C).
+    Reset();
+    FeedGround(byte, keys);
+    return;
+  }
+  switch (state_) {
+    case State::kCsi:
+      FeedCsi(byte, keys);
+      return;
+    case State::kSs3:
+      if ((byte >= '0' && byte <= '9') || byte == ';') return;  // modifiers
+      Emit(Extended(ScanCodeForLetter(byte)), keys);
+      Reset();
+      return;
+    case State::kLinuxFunction:
+      if (byte >= 'A' && byte <= 'E')
+        Emit(Extended(static_cast<uint8_t>(kF1 + (byte - 'A'))), keys);
+      Reset();
+      return;
+    default:
+      return;
+  }
+}
+
+void KeyDecoder::FeedAfterEscape(uint8_t byte, KeyQueue& keys) {
+  if (byte == '[') {
+    state_ = State::kCsi;
+    return;
+  }
+  if (byte == 'O') {
+    state_ = State::kSs3;
+    return;
+  }
+  const uint16_t alt = AltKeystroke(byte);
+  Reset();
+  if (alt != 0) {
+    keys.push_back(alt);
+  } else {
+    // A PC has no Alt form of a Ctrl key or a foreign character: the key
+    // counts without it.
+    FeedGround(byte, keys);
+  }
+}
+
+void KeyDecoder::FeedCsi(uint8_t byte, KeyQueue& keys) {
+  if (byte == '[' && parameters_.empty() && !overlong_) {
+    state_ = State::kLinuxFunction;  // the Linux console's F1-F5: ESC [ [ A
+  } else if (IsCsiFinal(byte)) {
+    if (!overlong_) FinishCsi(byte, keys);
+    Reset();
+  } else if (parameters_.size() < kLongestParameters) {
+    parameters_.push_back(static_cast<char>(byte));
+  } else {
+    overlong_ = true;  // no key sends it; swallowed to its final byte
+  }
+}
+
 void KeyDecoder::FinishCsi(uint8_t final, KeyQueue& keys) {
+  for (const char byte : parameters_) {
+    // Keys send digits and semicolons; anything else (a mouse report, a
+    // private mode) is no key.
+    if (byte != ';' && (byte < '0' || byte > '9')) return;
+  }
   if (final == '~') {
     // ESC [ number [; modifiers] ~
-    EmitScanCode(ScanCodeForNumber(strtol(sequence_.c_str() + 2, nullptr, 10)),
-                 keys);
+    Emit(Extended(ScanCodeForNumber(strtol(parameters_.c_str(), nullptr, 10))),
+         keys);
   } else {
-    EmitScanCode(ScanCodeForLetter(final), keys);
+    Emit(Extended(ScanCodeForLetter(final)), keys);
   }
-  Reset();
 }
 
 void KeyDecoder::Expire(KeyQueue& keys) {
-  if (state_ == State::kUtf8 || state_ == State::kGround) {
-    Reset();
-    return;
-  }
-  const std::string typed = sequence_;
+  const bool bare = parameters_.empty() && !overlong_;
+  const State state = state_;
+  const bool alt = altPrefix_;
   Reset();
-  keys.push_back(kEscape);
-  for (size_t i = 1; i < typed.size(); ++i) {
-    Feed(static_cast<uint8_t>(typed[i]), keys);
+  if (state == State::kEscape) {
+    keys.push_back(alt ? AltKeystroke(kEscape) : kEscape);
+  } else if (state == State::kCsi && bare) {
+    keys.push_back(AltKeystroke('['));  // Esc and [ at once: Alt-[
+  } else if (state == State::kSs3 && bare) {
+    keys.push_back(AltKeystroke('O'));
   }
 }
 }  // namespace posix

@@ -21,18 +21,23 @@ constexpr size_t kFaultStackSize = 64 * 1024;
 
 volatile sig_atomic_t breakRecorded = 0;
 volatile sig_atomic_t faultSeen = 0;
+volatile sig_atomic_t resumed = 0;
 int wakePipe[2] = {-1, -1};
 struct sigaction savedActions[kTakenCount];
 bool installed = false;
 alignas(16) char faultStack[kFaultStackSize];
 
-void OnBreak(int) {
-  const int savedErrno = errno;
-  breakRecorded = 1;
+void Wake() {
   const char wake = 1;
   if (write(wakePipe[1], &wake, 1) < 0) {
     // The pipe is full: a wake-up is already waiting.
   }
+}
+
+void OnBreak(int) {
+  const int savedErrno = errno;
+  breakRecorded = 1;
+  Wake();
   errno = savedErrno;
 }
 
@@ -72,6 +77,8 @@ void OnContinue(int) {
   const int savedErrno = errno;
   EnterRawMode();
   ResendColour();
+  resumed = 1;
+  Wake();
   errno = savedErrno;
 }
 
@@ -114,6 +121,12 @@ bool BreakRecorded() { return breakRecorded != 0; }
 void ForgetBreak() {
   breakRecorded = 0;
   DrainBreakWake();
+}
+
+bool TakeResume() {
+  if (!resumed) return false;
+  resumed = 0;
+  return true;
 }
 
 int BreakWakeFd() { return wakePipe[0]; }

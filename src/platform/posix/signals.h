@@ -11,7 +11,10 @@ void PutBackSignalHandlers();
 
 bool BreakRecorded();
 void ForgetBreak();
-// Readable once a break has been recorded, so a waiting key read wakes.
+// True once after the process was stopped and continued.
+bool TakeResume();
+// Readable once a break has been recorded or the process continued, so a
+// waiting key read wakes.
 int BreakWakeFd();
 void DrainBreakWake();
 }  // namespace posix

@@ -19,7 +19,15 @@ struct termios RawFrom(const struct termios& found) {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                    IXON | IXOFF | IXANY);
   raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  // The terminal's quit and suspend keys (Ctrl-\ and Ctrl-Z) keep raising
+  // their signals the moment they are typed, whatever keys wait unread:
+  // Ctrl-\ is Ctrl-Break, Ctrl-Z stops the program. Ctrl-C stays a key.
+  // As for any program, the terminal then drops the keys not yet read, so
+  // none of them reaches the shell that takes over after a stop.
+  raw.c_lflag |= ISIG;
+  raw.c_lflag &= ~NOFLSH;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;

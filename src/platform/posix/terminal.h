@@ -1,7 +1,8 @@
 // The controlling terminal, or standard input and output when there is
 // none (cron, CI, a detached process). In raw mode the terminal hands over
-// every key as typed: no echo, no line editing, no signals from keys, no
-// XON/XOFF, and output goes out untranslated.
+// every key as typed (Ctrl-C too): no echo, no line editing, no XON/XOFF,
+// and output goes out untranslated. Only the quit and suspend keys act as
+// signals.
 #pragma once
 
 namespace posix {
