@@ -68,19 +68,25 @@ void SweepFailures(const std::string& command) {
             base + "fail nth " + failure.call + " " + std::to_string(nth) +
                 " " + std::to_string(code) + "\n",
             /*allowEmptyKeyboard=*/false);
-        ExpectCleanEnding(run, 0x1F);
+        const bool deletionFailed = std::string(failure.call) == "delete";
+        // Only the start directory's own search reports anything.
+        const bool startFailed = std::string(failure.call) == "find-first" &&
+                                 nth == 2 && code != kDosNoMoreFiles;
+        // "No more files" is an end like any other; every other failure
+        // leaves something undone, and the status says so.
+        const uint8_t status = startFailed               ? 2
+                               : deletionFailed          ? 1
+                               : code != kDosNoMoreFiles ? 1
+                                                         : 0;
+        ExpectCleanEnding(run, 0x1F, status);
         EXPECT_EQ(run.Attributes(run.CursorRow()), "1Fx80");
         for (const std::string& path : run.pc->dos.deletedPaths)
           EXPECT_EQ(kMayGo.count(path), 1u) << path;
-        const bool deletionFailed = std::string(failure.call) == "delete";
         EXPECT_EQ(run.RowWith("ERROR erasing this file!") != 0, deletionFailed)
             << run.Screen();
         if (deletionFailed) {
           EXPECT_EQ(run.pc->dos.deletedPaths.size(), kMayGo.size() - 1);
         }
-        // Only the start directory's own search reports anything.
-        const bool startFailed = std::string(failure.call) == "find-first" &&
-                                 nth == 2 && code != kDosNoMoreFiles;
         EXPECT_EQ(run.RowWith("Invalid path specification!") != 0, startFailed)
             << run.Screen();
       }

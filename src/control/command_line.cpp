@@ -143,7 +143,7 @@ void ShowUsageWhenDue() {
   if (help || !AnySlashOption()) ShowUsage();
   if (help) {
     RestoreScreenColour();
-    EndProcess(0);
+    EndProcess(kStatusNothingFailed);
   }
 }
 
@@ -162,5 +162,6 @@ void RefuseIllegalBatchMode() {
   WriteText(TargetExtension);
   EndLineAndClear();
   RestoreScreenColour();
-  EndProcess(0);
+  EndingStatus = kStatusCommandRefused;
+  EndProcess(EndingStatus);
 }

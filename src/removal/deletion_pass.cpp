@@ -55,7 +55,7 @@ uint8_t AskAbout(const Text& name) {
     ConsoleWriteChar(answer);
     ConsoleFlush();
   } else if (answer == kCtrlC) {
-    EndProcess(0);
+    EndProcessOnUserStop(RunExitStatus());
   }
   return answer;
 }
@@ -66,12 +66,18 @@ void DeleteAndReport(const Text& name) {
   AppendChar(fullName, '\\');
   AppendText(fullName, name);
   AppendChar(fullName, '\0');
-  const uint16_t result =
-      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars));
+  const bool deleted =
+      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars)) == kDosOk;
+  // Counted before the line: a break while it is written ends the run.
+  if (deleted) {
+    ++Totals.deleted;
+  } else {
+    ++Totals.failed;
+  }
   UseBright();
   WriteLiteral("  ");
   WriteText(RepeatChar(kOpeningMark, kMarkLength));
-  WriteLiteral(result == kDosOk ? " VUMED " : " ERROR erasing this file! ");
+  WriteLiteral(deleted ? " VUMED " : " ERROR erasing this file! ");
   WriteText(RepeatChar(kClosingMark, kMarkLength));
   EndLine();
   UseNormal();
@@ -84,11 +90,18 @@ void HandleFile(const FindRecord& record) {
   if (BatchMode || ConfirmsDeletion(answer)) {
     DeleteAndReport(name);
   } else {
+    ++Totals.kept;
     EndLine();
   }
   ConsoleClearToEndOfLine();
 }
 }  // namespace
+
+bool LastPassBrokenOff;
+
+bool IsEndOfSearch(uint16_t code) {
+  return code == kDosNoMoreFiles || code == kDosFileNotFound;
+}
 
 void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
   PassPattern pattern;
@@ -104,4 +117,5 @@ void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
     PollKeyboard();
     code = SearchNext(record);
   }
+  LastPassBrokenOff = !IsEndOfSearch(code);
 }
