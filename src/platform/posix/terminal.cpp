@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,6 +43,14 @@ void StartTerminal() {
 bool HasTerminal() { return terminalFd >= 0; }
 int OutputFd() { return HasTerminal() ? terminalFd : STDOUT_FILENO; }
 int InputFd() { return HasTerminal() ? terminalFd : STDIN_FILENO; }
+
+bool StandardOutputIsTheTerminal() {
+  struct stat output;
+  struct stat terminal;
+  return HasTerminal() && fstat(STDOUT_FILENO, &output) == 0 &&
+         fstat(terminalFd, &terminal) == 0 && S_ISCHR(output.st_mode) &&
+         output.st_rdev == terminal.st_rdev;
+}
 
 int TerminalColumns() {
   struct winsize size;
