@@ -39,7 +39,9 @@ bool WaitUntil(Condition condition) {
 // with fg once the test asks for it.
 std::string Script(const std::string& drive, const std::string& state,
                    const TmuxRun::Options& options) {
-  std::string program = Quoted(VUME_PROGRAM);
+  std::string program = options.launcher.empty()
+                            ? Quoted(options.program)
+                            : options.launcher + " " + Quoted(options.program);
   for (const std::string& argument : options.arguments) {
     program += " " + Quoted(argument);
   }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,11 +44,8 @@ int OutputFd() { return HasTerminal() ? terminalFd : STDOUT_FILENO; }
 int InputFd() { return HasTerminal() ? terminalFd : STDIN_FILENO; }
 
 bool StandardOutputIsTheTerminal() {
-  struct stat output;
-  struct stat terminal;
-  return HasTerminal() && fstat(STDOUT_FILENO, &output) == 0 &&
-         fstat(terminalFd, &terminal) == 0 && S_ISCHR(output.st_mode) &&
-         output.st_rdev == terminal.st_rdev;
+  // Only the controlling terminal answers with its foreground group.
+  return HasTerminal() && tcgetpgrp(STDOUT_FILENO) != -1;
 }
 
 int TerminalColumns() {
