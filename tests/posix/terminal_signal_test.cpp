@@ -67,7 +67,7 @@ TEST_F(TerminalTest, AFaultEndsTheRunQuietly) {
     ExpectCleanEnd(128 + fault);
     const std::string screen = run.Screen();
     EXPECT_EQ(screen.find("^C"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("fault"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("vume: ended by"), std::string::npos) << screen;
     EXPECT_TRUE(Exists("a.bak"));
   }
 }
