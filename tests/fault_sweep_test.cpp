@@ -72,12 +72,17 @@ void SweepFailures(const std::string& command) {
         // Only the start directory's own search reports anything.
         const bool startFailed = std::string(failure.call) == "find-first" &&
                                  nth == 2 && code != kDosNoMoreFiles;
-        // "No more files" is an end like any other; every other failure
-        // leaves something undone, and the status says so.
-        const uint8_t status = startFailed               ? 2
-                               : deletionFailed          ? 1
-                               : code != kDosNoMoreFiles ? 1
-                                                         : 0;
+        // Find first alternates between a pass (odd calls) and the walk's
+        // search of the same directory (even calls). A pass's failing
+        // first search finds nothing, as for a pattern nothing matches;
+        // every other failure but "no more files" leaves something undone,
+        // and the status says so.
+        const bool passFirst =
+            std::string(failure.call) == "find-first" && nth % 2 == 1;
+        const uint8_t status = startFailed      ? 2
+                               : deletionFailed ? 1
+                               : passFirst      ? 0
+                                           : (code != kDosNoMoreFiles ? 1 : 0);
         ExpectCleanEnding(run, 0x1F, status);
         EXPECT_EQ(run.Attributes(run.CursorRow()), "1Fx80");
         for (const std::string& path : run.pc->dos.deletedPaths)

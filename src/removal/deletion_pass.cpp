@@ -111,11 +111,15 @@ void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
   AppendChar(pattern, '\0');
   FindRecord record;
   uint16_t code = SearchFirst(pattern, kFilesOnly, record);
+  // A first search that fails finds nothing to ask about, as DOS answers a
+  // pattern no name can match; a directory that cannot be searched at all
+  // is the walk's to count, as its own search fails too.
+  const bool searched = code == kDosOk;
   while (code == kDosOk) {
     // The search stays open while its file is deleted: DOS resumes after it.
     if ((record.attribute & kSkipMask) == 0) HandleFile(record);
     PollKeyboard();
     code = SearchNext(record);
   }
-  LastPassBrokenOff = !IsEndOfSearch(code);
+  LastPassBrokenOff = searched && !IsEndOfSearch(code);
 }

@@ -11,8 +11,8 @@
 // Counts each file deleted, kept and failed in Totals.
 void DeleteMatchingFiles(const uint8_t* extension, uint8_t length);
 
-// Whether the last pass's search ended in an error instead of at the end of
-// its directory: its directory was not (or only in part) searched.
+// Whether the last pass's search broke off with an error after its first
+// entry instead of at the end of its directory: the rest went unseen.
 extern bool LastPassBrokenOff;
 // DOS's answers for "nothing (more) matches".
 bool IsEndOfSearch(uint16_t code);
