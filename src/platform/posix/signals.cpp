@@ -15,10 +15,9 @@ namespace {
 // faults, is taken as Ctrl-Break: recorded, and acted on at the next
 // output or key read, so the run ends with the terminal put back. The
 // real-time signals join them at start (their numbers are not constants).
-constexpr int kBreakSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT,
-                                 SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
-                                 SIGPROF, SIGXCPU,   SIGXFSZ, SIGIO,
-                                 SIGPWR,  SIGSTKFLT};
+constexpr int kBreakSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,  SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
+                                 SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
 // Faults, and abort() (std::terminate): the run cannot go on, so they end
 // it at once through the exit path.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE,  SIGBUS, SIGILL,
