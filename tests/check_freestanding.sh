@@ -17,7 +17,7 @@ for source in "$@"; do
 done
 
 # Functions the back-ends provide, and what gcc may call by itself.
-allowed='^(Console[A-Za-z]+|BiosEquipmentWord|ReadDisplayMemory|Dos[A-Za-z]+|ReadCommandTail|ReturnToSystem|memcpy|memmove|memset|memcmp)$'
+allowed='^(Console[A-Za-z]+|BiosEquipmentWord|ReadDisplayMemory|Dos[A-Za-z]+|ReadCommandTail|ReturnToSystem|ReportRunTotals|memcpy|memmove|memset|memcmp)$'
 
 nm --defined-only "$work"/*.o | awk 'NF == 3 { print $3 }' | sort -u >"$work/defined"
 nm -u "$work"/*.o | awk 'NF == 2 { print $2 }' | sort -u >"$work/undefined"

@@ -80,7 +80,12 @@ TEST(CommandLine, SettlesTheRun) {
         RunScenario(std::string("cd C:\\DOCS\nprompt 3 07 C:\\DOCS>\n"
                                 "command vume ") +
                     row.arguments + "\n");
-    ExpectCleanEnding(run, 0x07);
+    // A start directory that is not there is no matter of the command line.
+    const bool missing = run.RowWith("Invalid path specification!") != 0;
+    ExpectCleanEnding(run, 0x07,
+                      row.then == Then::kRefused ? 3
+                      : missing                  ? 2
+                                                 : 0);
     EXPECT_EQ(run.RowWith("Syntax:") != 0, row.usage) << run.Screen();
     const bool scanned = run.RowWith("Scanning directories") != 0;
     const int refusal = run.RowWith("Illegal filetype for batch mode:");
@@ -126,7 +131,7 @@ TEST(CommandLine, ASeparatorOnlyBeyondSixtyFourCharactersSearchesNothing) {
       "file C:\\ROOT.TMP\ndir C:\\" + longName.substr(0, 8) + "\nfile C:\\" +
       longName.substr(0, 8) + "\\IN.TMP\nprompt 3 07 C:\\>\ncommand vume " +
       longName + "\\X.TMP /b\n");
-  ExpectCleanEnding(run, 0x07);
+  ExpectCleanEnding(run, 0x07, 2);
   EXPECT_EQ(AsString(CurrentPath), longName.substr(0, 64));
   const int message = run.RowWith("Invalid path specification!");
   ASSERT_NE(message, 0) << run.Screen();

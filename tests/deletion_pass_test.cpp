@@ -142,7 +142,7 @@ TEST(DeletionPass, ARefusedDeletionIsReportedAndThePassGoesOn) {
       "prompt 3 1F C:\\>\ncommand vume C:\\DOCS\\\n"
       "file C:\\DOCS\\LETTER.BAK\nfile C:\\DOCS\\NEXT.BAK\n"
       "fail delete C:\\DOCS\\LETTER.BAK 5\nkeys y y\n");
-  ExpectCleanEnding(run, 0x1F);
+  ExpectCleanEnding(run, 0x1F, 1);
   const int line = run.RowWith("LETTER");
   EXPECT_EQ(run.Row(line), std::string(kQuestion) +
                                "y  \u00BB\u00BB\u00BB ERROR erasing this "

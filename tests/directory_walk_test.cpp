@@ -76,7 +76,9 @@ TEST(DirectoryWalk, ASubdirectoryThatCannotBeSearchedIsPassedSilently) {
   const FinishedRun run = RunScenario(std::string(kTree) +
                                       "fail search C:\\DOCS\\OLD 3\n"
                                       "command vume /b\n");
-  ExpectCleanEnding(run, 0x07);
+  // Silent on the screen, but the status tells.
+  ExpectCleanEnding(run, 0x07, 1);
+  EXPECT_EQ(run.pc->report.totals.directoriesPassedOver, 1u);
   EXPECT_EQ(LinesAfterStart(run),
             (Lines{"C:\\DOCS", std::string("C:\\DOCS\\A.BAK") + kDone,
                    "C:\\DOCS\\OLD", "C:\\EMPTY", "C:\\GAMES",
@@ -121,7 +123,9 @@ TEST(DirectoryWalk, TheDeepestPathsAreWalkedAndLongerOnesPassedOver) {
   for (const Case& c : {Case{"C:\\", 31}, Case{"\\", 32}}) {
     SCOPED_TRACE(c.start);
     const FinishedRun run = RunScenario(DeepestTree(c.start, c.levels));
-    ExpectCleanEnding(run, 0x07);
+    ExpectCleanEnding(run, 0x07, 1);
+    // B and LONGNAME, each with what is below it.
+    EXPECT_EQ(run.pc->report.totals.directoriesPassedOver, 2u);
     EXPECT_EQ(static_cast<int>(run.pc->dos.deletedPaths.size()), c.levels + 1);
     for (const std::string& path : run.pc->dos.deletedPaths)
       EXPECT_NE(path.find("X.BAK"), std::string::npos) << path;

@@ -27,7 +27,7 @@ TEST(Endings, HelpRequestShowsUsageAndSearchesNothing) {
 TEST(Endings, BatchModeRefusalRingsAndReportsInTheErrorColour) {
   const FinishedRun run = RunScenario(std::string(kScreen) +
                                       "file C:\\A.EXE\ncommand vume EXE /b\n");
-  ExpectCleanEnding(run, 0x1F);
+  ExpectCleanEnding(run, 0x1F, 3);
   EXPECT_EQ(run.pc->screen.bells, 1);
   const int refusal = run.RowWith("Illegal");
   ASSERT_NE(refusal, 0);
@@ -44,7 +44,7 @@ TEST(Endings, StartDirectoryThatCannotBeSearched) {
     const FinishedRun run = RunScenario(
         std::string(kScreen) + "not-ready D\ncommand vume " + arguments + "\n");
     SCOPED_TRACE(arguments);
-    ExpectCleanEnding(run, 0x1F);
+    ExpectCleanEnding(run, 0x1F, 2);
     const int header = run.RowWith("Scanning");
     ASSERT_NE(header, 0);
     EXPECT_EQ(run.Row(header + 3), "Invalid path specification!");
@@ -57,6 +57,78 @@ TEST(Endings, StartDirectoryWithoutSubdirectoriesIsNoError) {
   const FinishedRun run =
       RunScenario(std::string(kScreen) + "command vume /b\n");
   EXPECT_EQ(run.RowWith("Invalid"), 0);
+}
+
+// The status of each ending, and the totals a complete walk reports (the
+// PC's screen shows none of them).
+TEST(Endings, EachEndingHasItsStatusAndOnlyACompleteWalkReportsTotals) {
+  constexpr char kFiles[] =
+      "file C:\\A.BAK\nfile C:\\B.BAK\nfile C:\\C.BAK\ndir C:\\SUB\n"
+      "file C:\\SUB\\D.BAK\n";
+  struct Case {
+    const char* name;
+    const char* lines;  // after the prompt and the files
+    uint8_t status;
+    bool reported;
+    RunTotals totals;  // deleted, kept, failed, directories passed over
+  };
+  const Case cases[] = {
+      {"answered y and n",
+       "command vume\nkeys y n Enter y\n",
+       0,
+       true,
+       {2, 2, 0, 0}},
+      {"a deletion fails",
+       "command vume /b\nfail delete C:\\B.BAK 5\n",
+       1,
+       true,
+       {3, 0, 1, 0}},
+      {"a subdirectory cannot be searched",
+       "command vume /b\nfail search C:\\SUB 3\n",
+       1,
+       true,
+       {3, 0, 0, 1}},
+      {"nothing matches", "command vume .TMP /b\n", 0, true, {0, 0, 0, 0}},
+      {"help request", "command vume /?\n", 0, false, {}},
+      {"refused command line", "command vume .COM /b\n", 3, false, {}},
+      {"start directory missing",
+       "command vume C:\\NOWHERE\\ /b\n",
+       2,
+       false,
+       {}},
+      // Ctrl-C and Ctrl-Break add nothing to the status: what failed
+      // before them still counts.
+      {"Ctrl-C at a question", "command vume\nkeys y Ctrl-C\n", 0, false, {}},
+      {"Ctrl-C after a failure",
+       "command vume\nkeys y Ctrl-C\nfail delete C:\\A.BAK 5\n",
+       1,
+       false,
+       {}},
+      {"Ctrl-Break after a failure",
+       "command vume /b\nfail delete C:\\A.BAK 5\nbreak 30\n",
+       1,
+       false,
+       {}},
+      {"DOS's Ctrl-C after a failure",
+       "command vume /b\nfail delete C:\\A.BAK 5\ndos-break 5\n",
+       1,
+       false,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FinishedRun run =
+        RunScenario(std::string(kScreen) + kFiles + c.lines);
+    ExpectCleanEnding(run, 0x1F, c.status);
+    const sim::ReportedTotals& report = run.pc->report;
+    ASSERT_EQ(report.reported, c.reported) << run.Screen();
+    if (!c.reported) continue;
+    EXPECT_EQ(report.totals.deleted, c.totals.deleted);
+    EXPECT_EQ(report.totals.kept, c.totals.kept);
+    EXPECT_EQ(report.totals.failed, c.totals.failed);
+    EXPECT_EQ(report.totals.directoriesPassedOver,
+              c.totals.directoriesPassedOver);
+  }
 }
 
 // A run with output and questions, for striking at every point of it.

@@ -68,19 +68,30 @@ void SweepFailures(const std::string& command) {
             base + "fail nth " + failure.call + " " + std::to_string(nth) +
                 " " + std::to_string(code) + "\n",
             /*allowEmptyKeyboard=*/false);
-        ExpectCleanEnding(run, 0x1F);
+        const bool deletionFailed = std::string(failure.call) == "delete";
+        // Only the start directory's own search reports anything.
+        const bool startFailed = std::string(failure.call) == "find-first" &&
+                                 nth == 2 && code != kDosNoMoreFiles;
+        // Find first alternates between a pass (odd calls) and the walk's
+        // search of the same directory (even calls). A pass's failing
+        // first search finds nothing, as for a pattern nothing matches;
+        // every other failure but "no more files" leaves something undone,
+        // and the status says so.
+        const bool passFirst =
+            std::string(failure.call) == "find-first" && nth % 2 == 1;
+        const uint8_t status = startFailed      ? 2
+                               : deletionFailed ? 1
+                               : passFirst      ? 0
+                                           : (code != kDosNoMoreFiles ? 1 : 0);
+        ExpectCleanEnding(run, 0x1F, status);
         EXPECT_EQ(run.Attributes(run.CursorRow()), "1Fx80");
         for (const std::string& path : run.pc->dos.deletedPaths)
           EXPECT_EQ(kMayGo.count(path), 1u) << path;
-        const bool deletionFailed = std::string(failure.call) == "delete";
         EXPECT_EQ(run.RowWith("ERROR erasing this file!") != 0, deletionFailed)
             << run.Screen();
         if (deletionFailed) {
           EXPECT_EQ(run.pc->dos.deletedPaths.size(), kMayGo.size() - 1);
         }
-        // Only the start directory's own search reports anything.
-        const bool startFailed = std::string(failure.call) == "find-first" &&
-                                 nth == 2 && code != kDosNoMoreFiles;
         EXPECT_EQ(run.RowWith("Invalid path specification!") != 0, startFailed)
             << run.Screen();
       }

@@ -44,9 +44,10 @@ FinishedRun RunScenario(const std::string& scenario, bool allowEmptyKeyboard) {
   return run;
 }
 
-void ExpectCleanEnding(const FinishedRun& run, uint8_t userColour) {
+void ExpectCleanEnding(const FinishedRun& run, uint8_t userColour,
+                       uint8_t status) {
   EXPECT_TRUE(run.outcome.ended);
-  EXPECT_EQ(run.outcome.status, 0);
+  EXPECT_EQ(run.outcome.status, status);
   EXPECT_EQ(run.outcome.exitHandlerRuns, 1);
   EXPECT_FALSE(run.outcome.faultReportShown);
   EXPECT_EQ(run.pc->screen.textAttr, userColour);

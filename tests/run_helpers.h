@@ -34,5 +34,6 @@ FinishedRun RunScenario(const std::string& scenario,
                         bool allowEmptyKeyboard = false);
 
 // Checks the endings every run shares: the exit path ran ExitHandler once,
-// the status is 0, no fault report, and the user's colour is current.
-void ExpectCleanEnding(const FinishedRun& run, uint8_t userColour);
+// with the status given, no fault report, and the user's colour is current.
+void ExpectCleanEnding(const FinishedRun& run, uint8_t userColour,
+                       uint8_t status = 0);

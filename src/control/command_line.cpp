@@ -144,7 +144,7 @@ void ShowUsageWhenDue() {
   if (help || !AnySlashOption()) ShowUsage();
   if (help) {
     RestoreScreenColour();
-    EndProcess(0);
+    EndProcess(kStatusNothingFailed);
   }
 }
 
@@ -163,5 +163,6 @@ void RefuseIllegalBatchMode() {
   WriteText(TargetExtension);
   EndLineAndClear();
   RestoreScreenColour();
-  EndProcess(0);
+  EndingStatus = kStatusCommandRefused;
+  EndProcess(EndingStatus);
 }

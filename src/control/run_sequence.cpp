@@ -6,6 +6,7 @@
 #include "control/screens.h"
 #include "platform/console.h"
 #include "platform/exit_path.h"
+#include "platform/run_totals.h"
 #include "removal/deletion_pass.h"
 #include "removal/directory_walk.h"
 #include "text/console_text.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr char kInvalidPath[] = "Invalid path specification!";
 
 void ReportInvalidStartDirectory() {
+  EndingStatus = kStatusStartNotSearchable;
   UseAttr(ColourScheme.ErrorAttr);
   WriteLiteral(kInvalidPath);
   EndLineAndClear();
@@ -36,11 +38,12 @@ void StartRun() {
 
 void ExitHandler() {
   // A Ctrl-Break during the way out would end the process a second time,
-  // with the break's status instead of 0: the way out is not interrupted.
+  // with the break's status instead of the run's: the way out is not
+  // interrupted.
   ConsoleSetBreakChecking(false);
   RestoreScreenColour();
   SetExitHandlerSlot(SavedExitHandler);
-  EndProcess(0);
+  EndProcess(RunExitStatus());
 }
 
 void ProgramEntry() {
@@ -50,7 +53,11 @@ void ProgramEntry() {
   StartRun();
   const uint16_t walkResult =
       StartPathTooLong ? 1 : WalkSubdirectories(CurrentPath);
-  if (walkResult == 1) ReportInvalidStartDirectory();
+  if (walkResult == 1) {
+    ReportInvalidStartDirectory();
+  } else {
+    ReportRunTotals(Totals, TargetExtension.chars, TargetExtension.length);
+  }
   RestoreScreenColour();
-  EndProcess(0);
+  EndProcess(RunExitStatus());
 }

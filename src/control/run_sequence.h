@@ -6,9 +6,9 @@
 // and for the batch-mode refusal.
 void StartRun();
 // The process exit handler: puts the user's colour back and ends the
-// process with status 0, whatever ended the run.
+// process with the run's status, whatever ended the run.
 [[noreturn]] void ExitHandler();
 
 // The program: sets the console options, runs everything, and ends the
-// process with status 0. Each back-end's start-up calls it.
+// process with the run's status. Each back-end's start-up calls it.
 [[noreturn]] void ProgramEntry();

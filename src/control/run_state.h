@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "platform/exit_path.h"
+#include "platform/run_totals.h"
 #include "text/counted_string.h"
 
 constexpr uint8_t kPathCapacity = 64;
@@ -21,6 +22,21 @@ extern bool BatchMode;
 // run then searches nothing.
 extern bool StartPathTooLong;
 extern ExitHandlerProc SavedExitHandler;
+
+// The statuses a run ends with, the highest that applies.
+constexpr uint8_t kStatusNothingFailed = 0;
+// A deletion failed, or a directory was passed over.
+constexpr uint8_t kStatusSomethingFailed = 1;
+constexpr uint8_t kStatusStartNotSearchable = 2;
+constexpr uint8_t kStatusCommandRefused = 3;
+
+extern RunTotals Totals;
+// The status an ending decided for itself (a refused command line, a start
+// directory that cannot be searched); 0 otherwise.
+extern uint8_t EndingStatus;
+// What the run ends with: the ending's own status, else whether anything
+// failed. Ctrl-C and Ctrl-Break add nothing to it.
+uint8_t RunExitStatus();
 
 constexpr CountedString<4> CommandName = {4, {'V', 'U', 'M', 'E'}};
 

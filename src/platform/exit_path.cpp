@@ -4,6 +4,7 @@ namespace {
 ExitHandlerProc exitHandlerSlot = nullptr;
 uint8_t pendingStatus = 0;
 bool faultReportPending = false;
+bool stoppedByUser = false;
 uint8_t handlersCalled = 0;
 
 [[noreturn]] void RunExitPath() {
@@ -27,8 +28,11 @@ void ResetExitPath() {
   exitHandlerSlot = nullptr;
   pendingStatus = 0;
   faultReportPending = false;
+  stoppedByUser = false;
   handlersCalled = 0;
 }
+
+bool StoppedByUser() { return stoppedByUser; }
 
 void SetExitHandlerSlot(ExitHandlerProc handler) { exitHandlerSlot = handler; }
 
@@ -38,7 +42,13 @@ void EndProcess(uint8_t status) {
   RunExitPath();
 }
 
+void EndProcessOnUserStop(uint8_t status) {
+  stoppedByUser = true;
+  EndProcess(status);
+}
+
 void EndProcessOnBreak() {
+  stoppedByUser = true;
   pendingStatus = kAbnormalEndStatus;
   faultReportPending = false;
   RunExitPath();

@@ -14,11 +14,17 @@ void SetExitHandlerSlot(ExitHandlerProc handler);
 // An ending the program asks for (INT 21h function 4Ch). Called from inside
 // a handler it replaces the pending status and drops a pending fault report.
 [[noreturn]] void EndProcess(uint8_t status);
+// Ctrl-C typed as an answer or between files: an ending the program asks
+// for, which a back-end may also report as the user's stop.
+[[noreturn]] void EndProcessOnUserStop(uint8_t status);
 // The operating system's Ctrl-C break.
 [[noreturn]] void EndProcessOnBreak();
 // A processor fault that the start-up traps; leaves a fault report pending.
 [[noreturn]] void EndProcessOnFault();
 
+// Whether Ctrl-C or Ctrl-Break ended the run; a later ending the handler
+// asks for does not change it.
+bool StoppedByUser();
 // How many handlers the exit path has called in this process.
 uint8_t ExitHandlersCalled();
 // Back-end start-up: the slot empty, nothing called yet.

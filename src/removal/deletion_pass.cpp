@@ -67,7 +67,7 @@ uint8_t AskAbout(const Text& name) {
     ConsoleWriteChar(answer);
     ConsoleFlush();
   } else if (answer == kCtrlC) {
-    EndProcess(0);
+    EndProcessOnUserStop(RunExitStatus());
   }
   return answer;
 }
@@ -78,12 +78,18 @@ void DeleteAndReport(const Text& name) {
   AppendChar(fullName, '\\');
   AppendText(fullName, name);
   AppendChar(fullName, '\0');
-  const uint16_t result =
-      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars));
+  const bool deleted =
+      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars)) == kDosOk;
+  // Counted before the line: a break while it is written ends the run.
+  if (deleted) {
+    ++Totals.deleted;
+  } else {
+    ++Totals.failed;
+  }
   UseBright();
   WriteLiteral("  ");
   WriteText(RepeatChar(kOpeningMark, kMarkLength));
-  WriteLiteral(result == kDosOk ? " VUMED " : " ERROR erasing this file! ");
+  WriteLiteral(deleted ? " VUMED " : " ERROR erasing this file! ");
   WriteText(RepeatChar(kClosingMark, kMarkLength));
   EndLine();
   UseNormal();
@@ -96,11 +102,18 @@ void HandleFile(const FindRecord& record) {
   if (BatchMode || ConfirmsDeletion(answer)) {
     DeleteAndReport(name);
   } else {
+    ++Totals.kept;
     EndLine();
   }
   ConsoleClearToEndOfLine();
 }
 }  // namespace
+
+bool LastPassBrokenOff;
+
+bool IsEndOfSearch(uint16_t code) {
+  return code == kDosNoMoreFiles || code == kDosFileNotFound;
+}
 
 void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
   PassPattern pattern;
@@ -110,10 +123,15 @@ void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
   AppendChar(pattern, '\0');
   FindRecord record;
   uint16_t code = SearchFirst(pattern, kFilesOnly, record);
+  // A first search that fails finds nothing to ask about, as DOS answers a
+  // pattern no name can match; a directory that cannot be searched at all
+  // is the walk's to count, as its own search fails too.
+  const bool searched = code == kDosOk;
   while (code == kDosOk) {
     // The search stays open while its file is deleted: DOS resumes after it.
     if ((record.attribute & kSkipMask) == 0) HandleFile(record);
     PollKeyboard();
     code = SearchNext(record);
   }
+  LastPassBrokenOff = searched && !IsEndOfSearch(code);
 }

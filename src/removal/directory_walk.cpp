@@ -46,7 +46,10 @@ bool IsSubdirectory(const FindRecord& record) {
 }
 
 void VisitSubdirectory(const PathText& path, const FindRecord& record) {
-  if (!EnterSubdirectory(path, record)) return;
+  if (!EnterSubdirectory(path, record)) {
+    ++Totals.directoriesPassedOver;
+    return;
+  }
   WriteText(CurrentPath);
   EndLineAndClear();
   DeleteMatchingFiles(TargetExtension);
@@ -55,16 +58,21 @@ void VisitSubdirectory(const PathText& path, const FindRecord& record) {
 }  // namespace
 
 uint16_t WalkSubdirectories(const PathText& directory) {
+  // The pass over this directory came just before; deeper passes will
+  // overwrite what it left.
+  const bool passBrokenOff = LastPassBrokenOff;
   // Our own copy: deeper levels overwrite CurrentPath.
   PathText path;
   StoreText(path, directory);
   FindRecord record;
   uint16_t code = SearchSubdirectories(path, record);
-  if (code != kDosOk) return code == kDosNoMoreFiles ? 0 : 1;
+  const bool searchable = code == kDosOk || code == kDosNoMoreFiles;
   while (code == kDosOk) {
     if (IsSubdirectory(record)) VisitSubdirectory(path, record);
     PollKeyboard();
     code = SearchNext(record);
   }
-  return 0;
+  // A directory counts once, whichever of its searches broke off.
+  if (passBrokenOff || code != kDosNoMoreFiles) ++Totals.directoriesPassedOver;
+  return searchable ? 0 : 1;
 }

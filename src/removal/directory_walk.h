@@ -6,5 +6,8 @@
 
 #include "control/run_state.h"
 
-// 0 when the directory could be searched, 1 when its search failed.
+// 0 when the directory could be searched, 1 when its search failed. Called
+// right after the deletion pass over the same directory. Counts in Totals
+// each directory passed over: too deep for CurrentPath, or one whose own
+// search or whose pass's search ended in an error.
 uint16_t WalkSubdirectories(const PathText& directory);

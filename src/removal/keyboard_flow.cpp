@@ -1,6 +1,7 @@
 #include "removal/keyboard_flow.h"
 
 #include "colours/colour_scheme.h"
+#include "control/run_state.h"
 #include "platform/console.h"
 #include "platform/exit_path.h"
 
@@ -11,7 +12,7 @@ constexpr uint8_t kCtrlS = 19;
 
 [[noreturn]] void EndRunByUser() {
   RestoreScreenColour();
-  EndProcess(0);
+  EndProcessOnUserStop(RunExitStatus());
 }
 
 // Nothing marks the pause on the screen; only Ctrl-Q or Ctrl-C end it.

@@ -84,8 +84,9 @@ TEST_F(PlainRunTest, BatchRunFromCronGoesToItsEnd) {
 TEST_F(PlainRunTest, TheEndOfTheInputAnswersLikeCtrlC) {
   MakeFile("a.bak");
   MakeFile("b.bak");
-  // y answers the first question; the end of the input the second.
-  ASSERT_EQ(Run({"/e"}, "y"), 0);
+  // y answers the first question; the end of the input the second, and
+  // the run ends as a Ctrl-C would end it.
+  ASSERT_EQ(Run({"/e"}, "y"), 130);
   EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
   EXPECT_NE(output_.find("? [Y/N] y  \u00BB\u00BB\u00BB VUMED"),
             std::string::npos);
@@ -141,7 +142,11 @@ TEST_F(PlainRunTest, ADirectoryTooDeepForTheDosPathIsPassedOver) {
   ASSERT_TRUE(std::filesystem::create_directories(drive_ + seventh));
   MakeFile(sixth.substr(1) + "/a.bak");
   MakeFile(seventh.substr(1) + "/a.bak");
-  ASSERT_EQ(Run({"/b"}, ""), 0);
+  ASSERT_EQ(Run({"/b"}, ""), 1);
+  EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "
+                         "passed over"),
+            std::string::npos)
+      << output_;
   EXPECT_FALSE(Exists(sixth.substr(1) + "/a.bak")) << output_;
   EXPECT_TRUE(Exists(seventh.substr(1) + "/a.bak")) << output_;
 }

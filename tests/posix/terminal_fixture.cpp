@@ -60,6 +60,10 @@ TmuxRun& TerminalTest::Start(const std::vector<std::string>& arguments,
   options.arguments = arguments;
   options.redirect = redirect;
   options.columns = columns;
+  return Start(options);
+}
+
+TmuxRun& TerminalTest::Start(const TmuxRun::Options& options) {
   run_.reset();
   // What an earlier run in the same test recorded must not be taken for
   // this run's.
@@ -87,9 +91,9 @@ std::string TerminalTest::WaitForQuestion(int n) const {
   return screen.substr(start, end - start);
 }
 
-void TerminalTest::ExpectCleanEnd() const {
+void TerminalTest::ExpectCleanEnd(int status) const {
   ASSERT_TRUE(run_->WaitForEnd()) << "the run did not end:\n" << run_->Screen();
-  EXPECT_EQ(run_->ExitStatus(), "0");
+  EXPECT_EQ(run_->ExitStatus(), std::to_string(status)) << run_->Screen();
   EXPECT_FALSE(run_->SettingsBefore().empty());
   EXPECT_EQ(run_->SettingsAfter(), run_->SettingsBefore())
       << "the terminal was not left as it was found";

@@ -20,11 +20,13 @@ class TerminalTest : public ::testing::Test {
   bool Exists(const std::string& relative) const;
   TmuxRun& Start(const std::vector<std::string>& arguments,
                  const std::string& redirect = "", int columns = 80);
+  TmuxRun& Start(const TmuxRun::Options& options);
   // Waits for question number n (from 1) and returns its file name as the
   // screen shows it (C:\... without the question).
   std::string WaitForQuestion(int n) const;
-  // The run has ended with status 0 and the terminal as it was found.
-  void ExpectCleanEnd() const;
+  // The run has ended with status (as the shell shows it) and the terminal
+  // as it was found.
+  void ExpectCleanEnd(int status = 0) const;
 
   std::string base_;
   std::string drive_;

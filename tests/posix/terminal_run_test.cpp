@@ -26,7 +26,7 @@ TEST_F(TerminalTest, EachAnswerDecidesItsFile) {
   run.Press({"Enter"});
   const std::string stopped = WaitForQuestion(4);
   run.Press({"C-c"});
-  ExpectCleanEnd();
+  ExpectCleanEnd(130);
   const std::string screen = run.Screen();
   EXPECT_NE(
       screen.find(yes +
@@ -115,15 +115,16 @@ TEST_F(TerminalTest, EndingsBeforeTheSearchLeaveEverything) {
   struct Case {
     std::vector<std::string> arguments;
     const char* shown;
+    int status;
   };
   const Case cases[] = {
-      {{".exe", "/b"}, "\x1b[91mIllegal filetype for batch mode:  .EXE"},
-      {{"/?"}, "Syntax:"},
-      {{"D:\\*.bak"}, "\x1b[91mInvalid path specification!"},
+      {{".exe", "/b"}, "\x1b[91mIllegal filetype for batch mode:  .EXE", 3},
+      {{"/?"}, "Syntax:", 0},
+      {{"D:\\*.bak"}, "\x1b[91mInvalid path specification!", 2},
   };
   for (const Case& c : cases) {
     TmuxRun& run = Start(c.arguments);
-    ExpectCleanEnd();
+    ExpectCleanEnd(c.status);
     EXPECT_NE(run.ColouredScreen().find(c.shown), std::string::npos)
         << run.ColouredScreen();
     EXPECT_TRUE(Exists("a.exe"));
@@ -131,12 +132,29 @@ TEST_F(TerminalTest, EndingsBeforeTheSearchLeaveEverything) {
   }
 }
 
-TEST_F(TerminalTest, RedirectedOutputCapturesNothing) {
+TEST_F(TerminalTest, RedirectedOutputReceivesAPlainRecordOfTheDialogue) {
+  MakeDirectory("sub");
   MakeFile("a.bak");
-  TmuxRun& run = Start({"/b"}, "> " + Quoted(state_ + "/captured"));
+  MakeFile("sub/b.bak");
+  TmuxRun& run = Start({"/e"}, "> " + Quoted(state_ + "/record"));
+  WaitForQuestion(1);
+  run.Press({"y"});
+  WaitForQuestion(2);
+  run.Press({"n"});
   ExpectCleanEnd();
-  EXPECT_NE(run.Screen().find("VUMED"), std::string::npos) << run.Screen();
-  EXPECT_EQ(RunAndRead("wc -c < " + Quoted(state_ + "/captured")), "0\n");
+  // Line for line what the screen shows, without colours or cursor moves.
+  std::string screen = run.Screen();
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  const std::string record = RunAndRead("cat " + Quoted(state_ + "/record"));
+  EXPECT_EQ(record, screen + "\n");
+  EXPECT_NE(record.find("\u00BB\u00BB\u00BB Erase C:\\A.BAK ? [Y/N] y  "
+                        "\u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find("\n1 file deleted, 1 kept, 0 failed, 0 directories "
+                        "passed over\n"),
+            std::string::npos)
+      << record;
 }
 
 TEST_F(TerminalTest, ANarrowTerminalIsA40ColumnScreen) {

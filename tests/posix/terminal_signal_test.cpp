@@ -34,7 +34,7 @@ TEST_P(BreakSignalTest, EndsTheRunWithCaretCAtTheWaitingQuestion) {
   TmuxRun& run = Start({"/e"});
   WaitForQuestion(1);
   ASSERT_EQ(kill(run.ProgramPid(), GetParam()), 0);
-  ExpectCleanEnd();
+  ExpectCleanEnd(128 + GetParam());
   EXPECT_NE(run.Screen().find("? [Y/N] ^C"), std::string::npos) << run.Screen();
   EXPECT_TRUE(Exists("a.bak"));
 }
@@ -52,7 +52,7 @@ TEST_F(TerminalTest, ABreakAlsoEndsAPause) {
   run.Press({"n", "C-s"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(kill(run.ProgramPid(), SIGINT), 0);
-  ExpectCleanEnd();
+  ExpectCleanEnd(128 + SIGINT);
   EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();
   EXPECT_TRUE(Exists("a.bak"));
   EXPECT_TRUE(Exists("b.bak"));
@@ -64,10 +64,10 @@ TEST_F(TerminalTest, AFaultEndsTheRunQuietly) {
     TmuxRun& run = Start({"/e"});
     WaitForQuestion(1);
     ASSERT_EQ(kill(run.ProgramPid(), fault), 0);
-    ExpectCleanEnd();
+    ExpectCleanEnd(128 + fault);
     const std::string screen = run.Screen();
     EXPECT_EQ(screen.find("^C"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("fault"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("vume: ended by"), std::string::npos) << screen;
     EXPECT_TRUE(Exists("a.bak"));
   }
 }

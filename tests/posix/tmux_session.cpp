@@ -36,15 +36,20 @@ bool WaitUntil(Condition condition) {
 // signals reach it), its status, settings after; then the pane stays. Job
 // control puts the program in a process group of its own, as a shell at a
 // prompt does, so that SIGTSTP stops it; a stopped run is brought back
-// with fg once the test asks for it.
+// with fg once the test asks for it. A program that ends by SIGINT or
+// SIGQUIT would make the script end itself as well; the trap keeps it (the
+// program still starts with the default actions).
 std::string Script(const std::string& drive, const std::string& state,
                    const TmuxRun::Options& options) {
-  std::string program = Quoted(VUME_PROGRAM);
+  std::string program = options.launcher.empty()
+                            ? Quoted(options.program)
+                            : options.launcher + " " + Quoted(options.program);
   for (const std::string& argument : options.arguments) {
     program += " " + Quoted(argument);
   }
   const std::string s = Quoted(state);
   return "set -m\n"
+         "trap : INT QUIT\n"
          "cd " +
          Quoted(drive) + " || exit 1\n" + "stty -g > " + s + "/before\n" +
          "sh -c 'echo $$ > \"$0\"/pid; exec \"$@\"' " + s + " " + program +

@@ -16,6 +16,8 @@ class TmuxRun {
   struct Options {
     std::vector<std::string> arguments;
     std::string redirect;  // e.g. "> out": appended to the program's command
+    std::string launcher;  // e.g. "nohup": the program runs under it
+    std::string program = VUME_PROGRAM;
     int columns = 80;
     int rows = 25;
   };

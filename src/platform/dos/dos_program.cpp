@@ -6,6 +6,7 @@
 #include "platform/dos/dos_registers.h"
 #include "platform/dos_services.h"
 #include "platform/exit_path.h"
+#include "platform/run_totals.h"
 
 // The command tail in the program segment prefix, at offset 80h (the
 // linker script places it): its length, then the characters and a CR.
@@ -32,6 +33,10 @@ extern "C" [[noreturn]] void DosProgramStart() {
 uint8_t ReadCommandTail(const uint8_t** text) {
   *text = const_cast<const uint8_t*>(PspCommandTail.text);
   return PspCommandTail.length;
+}
+
+void ReportRunTotals(const RunTotals&, const uint8_t*, uint8_t) {
+  // The screens stay as on any PC: the totals only decide the errorlevel.
 }
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {

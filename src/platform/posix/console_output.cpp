@@ -10,6 +10,7 @@
 #include "platform/posix/console_break.h"
 #include "platform/posix/row_memory.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/way_out.h"
 
 namespace posix {
 namespace {
@@ -21,28 +22,54 @@ constexpr uint8_t kCarriageReturn = 13;
 constexpr char kClearToEndOfLine[] = "\x1b[K";
 constexpr char kColourReset[] = "\x1b[0m";
 
-char buffer[kBufferSize];
-size_t buffered = 0;
+// Bytes on their way to one file descriptor. A write that fails drops what
+// follows; on standard output the failure also ends the run.
+struct Sink {
+  char bytes[kBufferSize];
+  size_t count = 0;
+  bool failed = false;
+};
+
+Sink screen;  // the terminal, or standard output without one
+Sink record;  // standard output beside a terminal that it is not
+bool recording = false;
 uint8_t currentAttr = 0x07;
 int sentAttr = -1;  // the colour the terminal is in; -1 when not known
 volatile sig_atomic_t colourLost = 0;
 volatile sig_atomic_t rowLost = 0;
 RowMemory row;
 
-void WriteAll(int fd, const char* bytes, size_t count) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
     const ssize_t written = write(fd, bytes, count);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a terminal or pipe that is gone: drop it
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     bytes += written;
     count -= static_cast<size_t>(written);
   }
+  return 0;
 }
 
-void Emit(const char* bytes, size_t count) {
-  if (buffered + count > kBufferSize) FlushOutput();
-  for (size_t i = 0; i < count; ++i) buffer[buffered++] = bytes[i];
+void FlushSink(Sink& sink, int fd) {
+  const size_t count = sink.count;
+  sink.count = 0;
+  if (sink.failed || count == 0) return;
+  const int error = WriteAll(fd, sink.bytes, count);
+  if (error == 0) return;
+  sink.failed = true;
+  // A terminal that is gone (a hang-up) is the break signals' business;
+  // standard output that fails leaves the record or the dialogue cut.
+  if (fd == STDOUT_FILENO) EndRunOnOutputFailure(error);
 }
+
+void Put(Sink& sink, const char* bytes, size_t count) {
+  if (sink.count + count > kBufferSize) FlushOutput();
+  for (size_t i = 0; i < count; ++i) sink.bytes[sink.count++] = bytes[i];
+}
+
+void Emit(const char* bytes, size_t count) { Put(screen, bytes, count); }
 
 void EmitColour() {
   if (colourLost) {
@@ -55,18 +82,20 @@ void EmitColour() {
   sentAttr = currentAttr;
 }
 
-void EmitGlyph(uint8_t code) {
+void PutGlyph(Sink& sink, uint8_t code) {
   char utf8[3];
-  Emit(utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
+  Put(sink, utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
 }
+
+void EmitGlyph(uint8_t code) { PutGlyph(screen, code); }
 
 // Plain text for files and pipes: line feeds end the lines, and what only
 // moves the cursor or rings the bell is left out.
-void DrawPlain(uint8_t code) {
+void DrawPlain(Sink& sink, uint8_t code) {
   if (code == kLineFeed) {
-    Emit("\n", 1);
+    Put(sink, "\n", 1);
   } else if (code != kBell && code != kBackspace && code != kCarriageReturn) {
-    EmitGlyph(code);
+    PutGlyph(sink, code);
   }
 }
 
@@ -114,18 +143,23 @@ void EmitClearToEndOfLine() {
 }
 }  // namespace
 
+void StartOutput() {
+  recording = HasTerminal() && !StandardOutputIsTheTerminal();
+}
+
 void DrawCode(uint8_t code) {
   if (HasTerminal()) {
     RedrawLostRow();
     DrawOnTerminal(code);
+    if (recording) DrawPlain(record, code);
   } else {
-    DrawPlain(code);
+    DrawPlain(screen, code);
   }
 }
 
 void FlushOutput() {
-  WriteAll(OutputFd(), buffer, buffered);
-  buffered = 0;
+  FlushSink(screen, OutputFd());
+  if (recording) FlushSink(record, STDOUT_FILENO);
 }
 
 void ResendColour() {
@@ -152,7 +186,7 @@ void RedrawLostRow() {
 }
 
 void WriteColourReset() {
-  if (HasTerminal())
+  if (HasTerminal() && !screen.failed)
     WriteAll(OutputFd(), kColourReset, sizeof kColourReset - 1);
 }
 }  // namespace posix

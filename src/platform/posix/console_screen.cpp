@@ -1,6 +1,7 @@
 // The video facts the colour scheme reads at start.
 #include "platform/console.h"
 #include "platform/posix/console_input.h"
+#include "platform/posix/console_output.h"
 #include "platform/posix/console_start.h"
 #include "platform/posix/screen_snapshot.h"
 #include "platform/posix/terminal.h"
@@ -18,6 +19,7 @@ uint8_t videoMode = kColourText80;
 namespace posix {
 void StartConsole() {
   StartTerminal();
+  StartOutput();
   StartKeyboard();
   // A terminal narrower than 80 columns behaves as a 40-column mode.
   const bool narrow = TerminalColumns() < kFullWidth;

@@ -14,6 +14,7 @@
 #include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/way_out.h"
 
 namespace {
 // The status of a run whose command line was refused.
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   posix::KeepCommandTail(request.tail);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
+  posix::EndRunWhenMemoryRunsOut();
   posix::StartConsole();
   if (request.action == posix::CommandRequest::Action::kVersion) ShowVersion();
   ProgramEntry();

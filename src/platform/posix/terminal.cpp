@@ -51,6 +51,11 @@ bool HasTerminal() { return terminalFd >= 0; }
 int OutputFd() { return HasTerminal() ? terminalFd : STDOUT_FILENO; }
 int InputFd() { return HasTerminal() ? terminalFd : STDIN_FILENO; }
 
+bool StandardOutputIsTheTerminal() {
+  // Only the controlling terminal answers with its foreground group.
+  return HasTerminal() && tcgetpgrp(STDOUT_FILENO) != -1;
+}
+
 int TerminalColumns() {
   struct winsize size;
   if (HasTerminal() && ioctl(terminalFd, TIOCGWINSZ, &size) == 0 &&

@@ -12,6 +12,9 @@ void StartTerminal();
 bool HasTerminal();
 int OutputFd();
 int InputFd();
+// Whether standard output is the controlling terminal itself (and not a
+// file, a pipe or another terminal).
+bool StandardOutputIsTheTerminal();
 // Columns of the terminal; 80 without one.
 int TerminalColumns();
 

@@ -4,6 +4,7 @@
 
 #include "control/run_sequence.h"
 #include "platform/exit_path.h"
+#include "platform/run_totals.h"
 #include "platform/sim/active_machine.h"
 
 namespace sim {
@@ -83,6 +84,14 @@ Outcome RunProgram(VirtualPc& pc) {
 }
 
 }  // namespace sim
+
+void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
+                     uint8_t length) {
+  sim::ReportedTotals& report = sim::Machine().report;
+  report.reported = true;
+  report.totals = totals;
+  report.extension.assign(reinterpret_cast<const char*>(extension), length);
+}
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
   throw sim::ProcessEnded{status, showFaultReport};

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_totals.h"
+
 namespace sim {
 
 // ---- Screen -------------------------------------------------------------
@@ -127,6 +129,14 @@ struct Outcome {
   int consoleCalls = 0;
 };
 
+// The totals the program reports once its walk is complete; a PC shows
+// nothing of them, tests read them.
+struct ReportedTotals {
+  bool reported = false;
+  RunTotals totals{};
+  std::string extension;
+};
+
 struct VirtualPc {
   Screen screen;
   Keyboard keyboard;
@@ -134,6 +144,7 @@ struct VirtualPc {
   ArmedEvents events;
   int consoleCalls = 0;
   bool breakPressed = false;
+  ReportedTotals report;
 };
 
 // Builds the machine's drives: paths are full DOS paths ("C:\DOCS\A.BAK");

@@ -1,0 +1,14 @@
+// Endings of the terminal build's own, and how each one is told to the
+// system: a run ended by a signal ends as that signal would, one stopped
+// by Ctrl-C with 130, one cut short by a failing standard output or by
+// running out of memory with at least status 1.
+#pragma once
+
+namespace posix {
+// Standard output failed with error: the run ends through the exit path.
+// EPIPE (the reader went away) ends it as SIGPIPE would.
+void EndRunOnOutputFailure(int error);
+// Makes running out of memory end the run through the exit path instead of
+// an exception the core cannot pass.
+void EndRunWhenMemoryRunsOut();
+}  // namespace posix
