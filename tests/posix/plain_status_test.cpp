@@ -173,7 +173,7 @@ TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
        "1 file deleted, 1 kept, 0 failed, 0 directories passed "
        "over\n"},
       {{".tmp", "/b"}, "", "no files with the extension TMP\n"},
-      {{".", "/b"}, "", "no files without an extension\n"},
+      {{"."}, "", "no files without an extension\n"},
       {{"/e"}, "\x03\n", nullptr},    // stopped: the totals are not the tree's
       {{"D:\\", "/b"}, "", nullptr},  // nothing could be searched
   };
