@@ -26,6 +26,14 @@ void StartConsole(Screen& screen) {
   screen.textAttr = screen.AttrAt(screen.cursorRow, screen.cursorColumn) & 0x7F;
 }
 
+// The keyboard's break sequence, as the BIOS runs it: the waiting keys
+// are dropped and an empty keystroke (0000h) is stored in their place;
+// the program's break handler only records the press.
+void PressBreak(VirtualPc& pc) {
+  pc.keyboard.buffer.assign(1, 0x0000);
+  pc.breakPressed = true;
+}
+
 // Ctrl-Break with break checking on: the waiting keys go, ^C and a line
 // break are written, and the run ends through DOS's Ctrl-C exit.
 [[noreturn]] void ActOnBreak(VirtualPc& pc) {
@@ -49,8 +57,7 @@ void BeforeConsoleCall() {
   ++pc.consoleCalls;
   if (pc.consoleCalls == pc.events.divideFaultBeforeConsoleCall)
     EndProcessOnFault();
-  if (pc.consoleCalls == pc.events.breakBeforeConsoleCall)
-    pc.breakPressed = true;
+  if (pc.consoleCalls == pc.events.breakBeforeConsoleCall) PressBreak(pc);
 }
 
 void AfterConsoleCall() {
