@@ -2,11 +2,12 @@
 // what the two runs left: every screen cell with its attribute, the way the
 // process ended with its errorlevel, the keys left and the files left.
 //   vume-dosbox-compare [--keep] SCENARIO VUME.COM HELPER-DIRECTORY
-//   vume-dosbox-compare --sweep-breaks K/M SCENARIO VUME.COM HELPER-DIRECTORY
+//   vume-dosbox-compare --sweep EVENT K/M SCENARIO VUME.COM HELPER-DIRECTORY
 // HELPER-DIRECTORY holds KEYS.COM, EVENT.COM, PAINT.COM and SCRDUMP.COM.
-// The sweep compares one run per Ctrl-Break, pressed before each console
-// call of the scenario's run in turn; K/M takes every Mth call from the
-// Kth, so that a sweep can be split over several tests.
+// A sweep compares one run per call of the scenario's own run, the event
+// (break, divide-fault or dos-break, as in a scenario) raised at that call
+// (console calls for the first two, DOS calls for the last); K/M takes
+// every Mth call from the Kth, so that a sweep can be split over tests.
 // Exit status: 0 same, 1 different, 2 harness error, 77 a scenario DOSBox
 // cannot reproduce. --keep leaves the work directory for a look.
 #include <stdio.h>
@@ -40,12 +41,18 @@ struct DosPrograms {
   std::string helperDirectory;
 };
 
+struct CallCounts {
+  std::vector<sim::ConsoleUse> consoleUses;
+  int dosCalls = 0;
+};
+
 dosbox::RunResult RunOnVirtualPc(const sim::Scenario& scenario,
-                                 std::vector<sim::ConsoleUse>& uses) {
+                                 CallCounts& calls) {
   auto pc = std::make_unique<sim::VirtualPc>();
   sim::SetUpMachine(scenario, *pc);
   const sim::Outcome outcome = sim::RunProgram(*pc);
-  uses = pc->consoleUses;
+  calls.consoleUses = pc->consoleUses;
+  calls.dosCalls = pc->dos.totalCalls;
   dosbox::RunResult result;
   result.screen = pc->screen;
   result.ended = outcome.ended;
@@ -140,10 +147,11 @@ enum Verdict { kSame = 0, kDifferent = 1 };
 // Returns kSkipped when an armed event cannot be timed in DOSBox.
 int CompareRuns(const sim::Scenario& scenario, const std::string& label,
                 const DosPrograms& programs, bool keep) {
-  std::vector<sim::ConsoleUse> uses;
+  CallCounts calls;
   const std::string expected =
-      dosbox::FormatComparableReport(RunOnVirtualPc(scenario, uses));
-  const dosbox::EventTiming timing = dosbox::TimeEvents(scenario, uses);
+      dosbox::FormatComparableReport(RunOnVirtualPc(scenario, calls));
+  const dosbox::EventTiming timing =
+      dosbox::TimeEvents(scenario, calls.consoleUses);
   if (!timing.whyNot.empty()) {
     printf("%s: not run in DOSBox: %s\n", label.c_str(), timing.whyNot.c_str());
     return kSkipped;
@@ -185,24 +193,38 @@ int Compare(const std::string& scenarioPath, const DosPrograms& programs,
                      keep);
 }
 
-// A Ctrl-Break before every console call of the run, K/M of them.
-int SweepBreaks(const std::string& share, const std::string& scenarioPath,
-                const DosPrograms& programs) {
+// The scenario's field that arms event, and what it counts.
+int* EventField(const std::string& event, sim::Scenario& scenario,
+                bool& countsDosCalls) {
+  countsDosCalls = event == "dos-break";
+  if (event == "break") return &scenario.breakBeforeConsoleCall;
+  if (event == "divide-fault") return &scenario.divideFaultBeforeConsoleCall;
+  if (countsDosCalls) return &scenario.dosBreakBeforeDosCall;
+  throw std::runtime_error("--sweep wants break, divide-fault or dos-break");
+}
+
+// The event at every call of the run in turn, K/M of them.
+int Sweep(const std::string& event, const std::string& share,
+          const std::string& scenarioPath, const DosPrograms& programs) {
   int first = 0;
   int every = 0;
   if (sscanf(share.c_str(), "%d/%d", &first, &every) != 2 || first < 1 ||
       every < first)
-    throw std::runtime_error("--sweep-breaks wants K/M, 1 <= K <= M");
+    throw std::runtime_error("--sweep wants K/M, 1 <= K <= M");
   sim::Scenario scenario = LoadReproducible(scenarioPath);
-  std::vector<sim::ConsoleUse> uses;
-  RunOnVirtualPc(scenario, uses);
-  const int calls = dosbox::ConsoleCallCount(uses);
+  bool countsDosCalls = false;
+  int* armedAt = EventField(event, scenario, countsDosCalls);
+  CallCounts counts;
+  RunOnVirtualPc(scenario, counts);
+  const int calls = countsDosCalls
+                        ? counts.dosCalls
+                        : dosbox::ConsoleCallCount(counts.consoleUses);
   const auto start = std::chrono::steady_clock::now();
   int compared = 0, differed = 0, untimed = 0;
   for (int call = first; call <= calls; call += every) {
-    scenario.breakBeforeConsoleCall = call;
+    *armedAt = call;
     const std::string label =
-        scenarioPath + " with a break at call " + std::to_string(call);
+        scenarioPath + " with " + event + " " + std::to_string(call);
     const int verdict = CompareRuns(scenario, label, programs, false);
     if (verdict == kSkipped) {
       ++untimed;
@@ -214,9 +236,10 @@ int SweepBreaks(const std::string& share, const std::string& scenarioPath,
   const std::chrono::duration<double> took =
       std::chrono::steady_clock::now() - start;
   printf(
-      "sweep %s of %d console calls: %d compared, %d differ, %d not timeable, "
-      "%.1f s\n",
-      share.c_str(), calls, compared, differed, untimed, took.count());
+      "%s sweep %s of %d %s calls: %d compared, %d differ, %d not "
+      "timeable, %.1f s\n",
+      event.c_str(), share.c_str(), calls, countsDosCalls ? "DOS" : "console",
+      compared, differed, untimed, took.count());
   return differed == 0 ? kSame : kDifferent;
 }
 }  // namespace
@@ -224,24 +247,27 @@ int SweepBreaks(const std::string& share, const std::string& scenarioPath,
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bool keep = false;
-  std::string sweep;
+  std::string sweepEvent;
+  std::string sweepShare;
   if (!arguments.empty() && arguments[0] == "--keep") {
     keep = true;
     arguments.erase(arguments.begin());
-  } else if (arguments.size() > 1 && arguments[0] == "--sweep-breaks") {
-    sweep = arguments[1];
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  } else if (arguments.size() > 2 && arguments[0] == "--sweep") {
+    sweepEvent = arguments[1];
+    sweepShare = arguments[2];
+    arguments.erase(arguments.begin(), arguments.begin() + 3);
   }
   if (arguments.size() != 3) {
     fprintf(stderr,
-            "usage: %s [--keep | --sweep-breaks K/M] SCENARIO VUME.COM "
+            "usage: %s [--keep | --sweep EVENT K/M] SCENARIO VUME.COM "
             "HELPER-DIRECTORY\n",
             argv[0]);
     return 2;
   }
   try {
     const DosPrograms programs = {arguments[1], arguments[2]};
-    if (!sweep.empty()) return SweepBreaks(sweep, arguments[0], programs);
+    if (!sweepEvent.empty())
+      return Sweep(sweepEvent, sweepShare, arguments[0], programs);
     return Compare(arguments[0], programs, keep);
   } catch (const std::exception& error) {
     fprintf(stderr, "%s: %s\n", arguments[0].c_str(), error.what());
