@@ -1,6 +1,7 @@
 // Starting the program on the virtual PC and taking control back when the
 // process ends.
 #include <stdexcept>
+#include <string_view>
 
 #include "control/run_sequence.h"
 #include "platform/exit_path.h"
@@ -92,5 +93,11 @@ Outcome RunProgram(VirtualPc& pc) {
 }  // namespace sim
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
+  // The report DOS prints for a divide fault that nobody handles, written
+  // at the cursor in the current colour as the DOS back-end writes it.
+  if (showFaultReport) {
+    for (const char c : std::string_view("Divide overflow\r\n"))
+      sim::Machine().screen.Teletype(static_cast<uint8_t>(c));
+  }
   throw sim::ProcessEnded{status, showFaultReport};
 }
