@@ -51,6 +51,11 @@ std::string TimeConsoleEvent(char letter, int nth,
 EventTiming TimeEvents(const sim::Scenario& scenario,
                        const std::vector<sim::ConsoleUse>& uses) {
   EventTiming timing;
+  if (scenario.breakBeforeConsoleCall != 0 &&
+      scenario.divideFaultBeforeConsoleCall > scenario.breakBeforeConsoleCall) {
+    timing.whyNot = "a divide fault after a Ctrl-Break is not timed";
+    return timing;
+  }
   std::string arguments =
       TimeConsoleEvent('B', scenario.breakBeforeConsoleCall, uses, timing) +
       TimeConsoleEvent('F', scenario.divideFaultBeforeConsoleCall, uses,

@@ -4,7 +4,10 @@
 // writes, every clear and every cursor-row query with INT 10h function 03h,
 // and every key read that takes a keystroke with INT 16h function 00h; a
 // key read that returns the scan code owed makes no BIOS call. The virtual
-// PC's log of console uses turns a console call into that count.
+// PC's log of console uses turns a console call into that count. The
+// count holds up to a Ctrl-Break acted on: its ^C and the keys it drops
+// are BIOS calls that the virtual PC does not count as console calls, so
+// a divide fault armed after a break is not timed.
 #pragma once
 
 #include <string>
