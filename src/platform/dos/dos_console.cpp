@@ -5,6 +5,9 @@
 // INT 10h functions used: 00h set mode, 02h set cursor, 03h read cursor,
 // 06h scroll up, 08h read the cell at the cursor, 09h draw a character with
 // its attribute, 0Eh teletype (only for the bell), 0Fh video mode.
+// Every character written, every clear and the cursor-row query begin
+// with function 03h, and a key read that takes a keystroke with INT 16h
+// function 00h: the DOSBox tests time events to console calls by these.
 #include "platform/console.h"
 #include "platform/dos/dos_console_start.h"
 #include "platform/dos/dos_registers.h"

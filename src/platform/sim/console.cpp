@@ -15,13 +15,22 @@ void ConsoleSetDirectVideo(bool on) { Machine().screen.directVideo = on; }
 
 void ConsoleSetTextAttr(uint8_t attr) { Machine().screen.textAttr = attr; }
 
+namespace {
+void LogUse(sim::ConsoleUse::Kind kind, int characters = 0,
+            bool tookScanCodeOwed = false) {
+  Machine().consoleUses.push_back({kind, characters, tookScanCodeOwed});
+}
+}  // namespace
+
 void ConsoleWriteChar(uint8_t code) {
+  LogUse(sim::ConsoleUse::kWrite, 1);
   sim::BeforeConsoleCall();
   Machine().screen.Teletype(code);
   sim::AfterConsoleCall();
 }
 
 void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
+  LogUse(sim::ConsoleUse::kWrite, count);
   sim::BeforeConsoleCall();
   for (uint8_t i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
   sim::AfterConsoleCall();
@@ -30,18 +39,21 @@ void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
 void ConsoleFlush() {}
 
 void ConsoleClearToEndOfLine() {
+  LogUse(sim::ConsoleUse::kClear);
   sim::BeforeConsoleCall();
   Machine().screen.ClearToEndOfRow();
   sim::AfterConsoleCall();
 }
 
 uint8_t ConsoleCursorRow() {
+  LogUse(sim::ConsoleUse::kCursorRow);
   return static_cast<uint8_t>(Machine().screen.cursorRow + 1);
 }
 
 uint8_t ConsoleReadKey() {
-  sim::BeforeConsoleCall();
   sim::VirtualPc& pc = Machine();
+  LogUse(sim::ConsoleUse::kReadKey, 0, pc.keyboard.pendingScanCode >= 0);
+  sim::BeforeConsoleCall();
   // A Ctrl-Break pressed while the read waits ends it before any key.
   sim::AfterConsoleCall();
   sim::Keyboard& keyboard = pc.keyboard;

@@ -1,6 +1,7 @@
 // Starting the program on the virtual PC and taking control back when the
 // process ends.
 #include <stdexcept>
+#include <string_view>
 
 #include "control/run_sequence.h"
 #include "platform/exit_path.h"
@@ -27,6 +28,14 @@ void StartConsole(Screen& screen) {
   screen.textAttr = screen.AttrAt(screen.cursorRow, screen.cursorColumn) & 0x7F;
 }
 
+// The keyboard's break sequence, as the BIOS runs it: the waiting keys
+// are dropped and an empty keystroke (0000h) is stored in their place;
+// the program's break handler only records the press.
+void PressBreak(VirtualPc& pc) {
+  pc.keyboard.buffer.assign(1, 0x0000);
+  pc.breakPressed = true;
+}
+
 // Ctrl-Break with break checking on: the waiting keys go, ^C and a line
 // break are written, and the run ends through DOS's Ctrl-C exit.
 [[noreturn]] void ActOnBreak(VirtualPc& pc) {
@@ -50,8 +59,7 @@ void BeforeConsoleCall() {
   ++pc.consoleCalls;
   if (pc.consoleCalls == pc.events.divideFaultBeforeConsoleCall)
     EndProcessOnFault();
-  if (pc.consoleCalls == pc.events.breakBeforeConsoleCall)
-    pc.breakPressed = true;
+  if (pc.consoleCalls == pc.events.breakBeforeConsoleCall) PressBreak(pc);
 }
 
 void AfterConsoleCall() {
@@ -94,5 +102,11 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
 }
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
+  // The report DOS prints for a divide fault that nobody handles, written
+  // at the cursor in the current colour as the DOS back-end writes it.
+  if (showFaultReport) {
+    for (const char c : std::string_view("Divide overflow\r\n"))
+      sim::Machine().screen.Teletype(static_cast<uint8_t>(c));
+  }
   throw sim::ProcessEnded{status, showFaultReport};
 }

@@ -137,12 +137,24 @@ struct ReportedTotals {
   std::string extension;
 };
 
+// One use of the console in the order the program made them, so that a
+// tool can find the same moment on another machine. Only writes, clears
+// and key reads are console calls that events count; the cursor row
+// query is logged too.
+struct ConsoleUse {
+  enum Kind { kWrite, kClear, kReadKey, kCursorRow };
+  Kind kind;
+  int characters = 0;             // kWrite
+  bool tookScanCodeOwed = false;  // kReadKey
+};
+
 struct VirtualPc {
   Screen screen;
   Keyboard keyboard;
   Dos dos;
   ArmedEvents events;
   int consoleCalls = 0;
+  std::vector<ConsoleUse> consoleUses;
   bool breakPressed = false;
   ReportedTotals report;
 };

@@ -36,10 +36,6 @@ bool HasOnlyShortNames(const std::string& path) {
 }  // namespace
 
 std::string WhyNotReproducible(const sim::Scenario& scenario) {
-  if (scenario.breakBeforeConsoleCall ||
-      scenario.divideFaultBeforeConsoleCall || scenario.dosBreakBeforeDosCall)
-    return "a Ctrl-Break, divide fault or DOS Ctrl-C at a chosen call "
-           "cannot be raised from outside the program";
   if (!scenario.notReadyDrives.empty() || !scenario.deletionFaults.empty() ||
       !scenario.searchFaults.empty() || !scenario.callFaults.empty())
     return "DOS faults cannot be injected into DOSBox";

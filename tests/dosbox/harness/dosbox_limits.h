@@ -1,6 +1,5 @@
-// What of a scenario DOSBox cannot reproduce: events the virtual PC raises
-// at a chosen call, faults it injects into DOS, and set-ups a real PC or
-// the DOSBox shell cannot have.
+// What of a scenario DOSBox cannot reproduce: faults the virtual PC injects
+// into DOS, and set-ups a real PC or the DOSBox shell cannot have.
 #pragma once
 
 #include <string>

@@ -24,6 +24,12 @@ std::string Hex(uint16_t keystroke) {
 }
 
 std::string Drive(char letter) { return std::string(1, letter) + ":"; }
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
 }  // namespace
 
 char ToolDrive(const Session& session) {
@@ -72,23 +78,45 @@ std::string DosboxConfiguration(const Session& session) {
   text += tools + "PAINT " + tools + "START.DAT\n";
   text += tools + "KEYS";
   for (const uint16_t keystroke : session.keys) text += " " + Hex(keystroke);
-  text += "\n" + CommandToRun(session) + "\n";
+  text += "\n";
+  if (!session.events.empty()) text += tools + "EVENT " + session.events + "\n";
+  text += CommandToRun(session) + "\n";
+  text += "call " + tools + "LEVEL.BAT\n";
   text += tools + "SCRDUMP " + tools + "END.DAT\n";
   text += "exit\n";
   return text;
 }
 
+std::string ErrorlevelBatch(const Session& session) {
+  const std::string marker = Drive(ToolDrive(session)) + "\\LEVEL.TXT";
+  // The shell opens a line's redirection before it tests the line's IF, so
+  // only the one line that runs may redirect: the test jumps to it.
+  std::string tests = "@echo off\r\n";
+  std::string writes;
+  for (int level = 255; level >= 0; --level) {
+    const std::string n = std::to_string(level);
+    if (level > 0) tests += "if errorlevel " + n + " goto L" + n + "\r\n";
+    writes += ":L" + n + "\r\necho " + n + " >" + marker + "\r\ngoto end\r\n";
+  }
+  return tests + "goto L0\r\n" + writes + ":end\r\n";
+}
+
 void RunDosbox(const Session& session) {
   const std::string directory = session.workDirectory;
-  {
-    std::ofstream config(directory + "/dosbox.conf");
-    config << DosboxConfiguration(session);
-    if (!config) throw std::runtime_error("cannot write dosbox.conf");
-  }
+  WriteFile(directory + "/dosbox.conf", DosboxConfiguration(session));
+  WriteFile(directory + "/LEVEL.BAT", ErrorlevelBatch(session));
   RunCommand("cd " + Quoted(directory) + " && HOME=" + Quoted(directory) +
              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
              std::to_string(kTimeoutSeconds) +
              " dosbox -conf dosbox.conf -exit >dosbox.log 2>&1");
+}
+
+int ReadErrorlevel(const Session& session) {
+  std::ifstream file(session.workDirectory + "/LEVEL.TXT");
+  int level = -1;
+  if (!(file >> level) || level < 0 || level > 255)
+    throw std::runtime_error("the run left no errorlevel in LEVEL.TXT");
+  return level;
 }
 
 }  // namespace dosbox
