@@ -31,6 +31,12 @@ int pendingScanCode = -1;  // the second code of a key read as 0
 bool inputEnded = false;
 Clock::time_point partialSince;
 
+void FeedBytes(const uint8_t* bytes, size_t count) {
+  const bool wasPartial = decoder->HasPartialKey();
+  for (size_t i = 0; i < count; ++i) decoder->Feed(bytes[i], keys);
+  if (!wasPartial && decoder->HasPartialKey()) partialSince = Clock::now();
+}
+
 void ReadWaitingBytes() {
   uint8_t bytes[kReadChunk];
   const ssize_t got = read(InputFd(), bytes, sizeof bytes);
@@ -39,9 +45,7 @@ void ReadWaitingBytes() {
     inputEnded = true;
     return;
   }
-  const bool wasPartial = decoder->HasPartialKey();
-  for (ssize_t i = 0; i < got; ++i) decoder->Feed(bytes[i], keys);
-  if (!wasPartial && decoder->HasPartialKey()) partialSince = Clock::now();
+  FeedBytes(bytes, static_cast<size_t>(got));
 }
 
 // Waits up to timeoutMs (-1: no limit) for bytes or a break, and takes in
@@ -76,6 +80,10 @@ void StartKeyboard() {
   keys.clear();
   pendingScanCode = -1;
   inputEnded = false;
+}
+
+void TakeTypedBytes(const std::string& bytes) {
+  FeedBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void DiscardTypedAhead() {

@@ -20,7 +20,11 @@ constexpr uint8_t kCarriageReturn = 13;
 constexpr char kClearToEndOfLine[] = "\x1b[K";
 constexpr char kColourReset[] = "\x1b[0m";
 
+constexpr uint8_t kOpeningMark = 175;  // >> in code page 437
+constexpr uint8_t kClosingMark = 174;  // <<
+
 char buffer[kBufferSize];
+OutputStyle style;
 size_t buffered = 0;
 uint8_t currentAttr = 0x07;
 int sentAttr = -1;  // the colour the terminal is in; -1 when not known
@@ -42,25 +46,33 @@ void Emit(const char* bytes, size_t count) {
 }
 
 void EmitColour() {
+  if (!style.colours) return;
   if (colourLost) {
     colourLost = 0;
     sentAttr = -1;
   }
   if (sentAttr == currentAttr) return;
   char sequence[kMaxAttributeSequence];
-  Emit(sequence, static_cast<size_t>(AttributeSequence(currentAttr, sequence)));
+  Emit(sequence, static_cast<size_t>(
+                     AttributeSequence(currentAttr, sequence, style.mapping)));
   sentAttr = currentAttr;
 }
 
 void EmitGlyph(uint8_t code) {
+  if (!style.utf8 && (code == kOpeningMark || code == kClosingMark)) {
+    Emit(code == kOpeningMark ? ">" : "<", 1);
+    return;
+  }
   char utf8[3];
   Emit(utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
 }
 
-// Plain text for files and pipes: line feeds end the lines, and what only
-// moves the cursor or rings the bell is left out.
+// Plain text for files, pipes and terminals without ANSI: line feeds end
+// the lines, and what only moves the cursor or rings the bell is left out.
+// A terminal in raw mode needs the carriage return as well.
 void DrawPlain(uint8_t code) {
   if (code == kLineFeed) {
+    if (HasTerminal()) Emit("\r", 1);
     Emit("\n", 1);
   } else if (code != kBell && code != kBackspace && code != kCarriageReturn) {
     EmitGlyph(code);
@@ -85,10 +97,20 @@ void DrawOnTerminal(uint8_t code) {
       EmitGlyph(code);
   }
 }
+
+bool DrawsPlain() { return style.plain || !HasTerminal(); }
 }  // namespace
 
+void StartOutput(const OutputStyle& newStyle) {
+  style = newStyle;
+  buffered = 0;
+  currentAttr = 0x07;
+  sentAttr = -1;
+  colourLost = 0;
+}
+
 void DrawCode(uint8_t code) {
-  if (HasTerminal()) {
+  if (!DrawsPlain()) {
     DrawOnTerminal(code);
   } else {
     DrawPlain(code);
@@ -103,7 +125,7 @@ void FlushOutput() {
 void ResendColour() { colourLost = 1; }
 
 void WriteColourReset() {
-  if (HasTerminal())
+  if (!DrawsPlain() && style.colours)
     WriteAll(OutputFd(), kColourReset, sizeof kColourReset - 1);
 }
 }  // namespace posix
@@ -128,7 +150,7 @@ void ConsoleFlush() { posix::FlushOutput(); }
 
 void ConsoleClearToEndOfLine() {
   // Plain text has no rows to paint.
-  if (posix::HasTerminal()) {
+  if (!posix::DrawsPlain()) {
     posix::EmitColour();
     posix::Emit(posix::kClearToEndOfLine, sizeof posix::kClearToEndOfLine - 1);
   }

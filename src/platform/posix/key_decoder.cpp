@@ -97,7 +97,20 @@ bool IsCsiFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
+  overlong_ = false;
   continuationBytes_ = 0;
+}
+
+bool KeyDecoder::IsAnswerCsi() const {
+  return state_ == State::kCsi && sequence_.size() > 2 && sequence_[2] == '?';
+}
+
+bool KeyDecoder::HasPartialKey() const {
+  if (state_ == State::kAnswerString || state_ == State::kAnswerStringEscape ||
+      IsAnswerCsi()) {
+    return false;
+  }
+  return state_ != State::kGround;
 }
 
 void KeyDecoder::EmitScanCode(uint8_t scanCode, KeyQueue& keys) {
@@ -105,12 +118,20 @@ void KeyDecoder::EmitScanCode(uint8_t scanCode, KeyQueue& keys) {
 }
 
 void KeyDecoder::Feed(uint8_t byte, KeyQueue& keys) {
-  if (state_ != State::kGround && state_ != State::kUtf8) {
-    sequence_.push_back(static_cast<char>(byte));
-    if (sequence_.size() > kLongestSequence) {
-      Reset();  // garbage, not a key
-      return;
-    }
+  switch (state_) {
+    case State::kEscape:
+    case State::kCsi:
+    case State::kSs3:
+    case State::kLinuxFunction:
+      // Only a CSI can grow this long; it is then read to its end unkept.
+      if (sequence_.size() < kLongestSequence) {
+        sequence_.push_back(static_cast<char>(byte));
+      } else {
+        overlong_ = true;
+      }
+      break;
+    default:
+      break;
   }
   switch (state_) {
     case State::kGround:
@@ -119,11 +140,19 @@ void KeyDecoder::Feed(uint8_t byte, KeyQueue& keys) {
     case State::kUtf8:
       FeedUtf8(byte, keys);
       return;
+    case State::kAnswerString:
+    case State::kAnswerStringEscape:
+      FeedAnswerString(byte, keys);
+      return;
     case State::kEscape:
       if (byte == '[') {
         state_ = State::kCsi;
       } else if (byte == 'O') {
         state_ = State::kSs3;
+      } else if (byte == ']') {
+        // An OSC string: the terminal answering a query. Alt+] sends the
+        // same two bytes, but an answer must never be taken for keys.
+        state_ = State::kAnswerString;
       } else {
         // Esc and then an ordinary key (what Alt+key sends).
         keys.push_back(kEscape);
@@ -178,6 +207,30 @@ void KeyDecoder::FeedGround(uint8_t byte, KeyQueue& keys) {
   // Stray continuation bytes and invalid lead bytes are dropped.
 }
 
+// An answer string ends at BEL or ESC backslash. Any other control byte
+// cannot be part of it: the string is given up and the byte is a key, so
+// Ctrl-C and Enter always get through.
+void KeyDecoder::FeedAnswerString(uint8_t byte, KeyQueue& keys) {
+  constexpr uint8_t kBell = 7;
+  constexpr uint8_t kStringTerminator = '\\';
+  if (state_ == State::kAnswerStringEscape) {
+    Reset();
+    if (byte != kStringTerminator) {
+      FeedGround(kEscape, keys);
+      Feed(byte, keys);
+    }
+    return;
+  }
+  if (byte == kEscape) {
+    state_ = State::kAnswerStringEscape;
+  } else if (byte == kBell) {
+    Reset();
+  } else if (byte < 0x20) {
+    Reset();
+    FeedGround(byte, keys);
+  }
+}
+
 void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
   if ((byte & 0xC0) != 0x80) {
     Reset();
@@ -195,7 +248,9 @@ void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
 }
 
 void KeyDecoder::FinishCsi(uint8_t final, KeyQueue& keys) {
-  if (final == '~') {
+  if (overlong_ || IsAnswerCsi()) {
+    // A terminal's answer (device attributes) or garbage, never a key.
+  } else if (final == '~') {
     // ESC [ number [; modifiers] ~
     EmitScanCode(ScanCodeForNumber(strtol(sequence_.c_str() + 2, nullptr, 10)),
                  keys);
@@ -206,7 +261,8 @@ void KeyDecoder::FinishCsi(uint8_t final, KeyQueue& keys) {
 }
 
 void KeyDecoder::Expire(KeyQueue& keys) {
-  if (state_ == State::kUtf8 || state_ == State::kGround) {
+  if (!HasPartialKey()) return;  // an answer waits for its end
+  if (state_ == State::kUtf8 || overlong_) {
     Reset();
     return;
   }

@@ -5,6 +5,7 @@
 #include "platform/posix/console_start.h"
 #include "platform/posix/host_drive.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
 
 int main(int argc, char** argv) {
   ResetExitPath();
@@ -14,6 +15,6 @@ int main(int argc, char** argv) {
   posix::MountDrive(".");
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
-  posix::StartConsole();
+  posix::StartConsole(posix::OpenControllingTerminal());
   ProgramEntry();
 }
