@@ -60,6 +60,10 @@ TmuxRun& TerminalTest::Start(const std::vector<std::string>& arguments,
   options.arguments = arguments;
   options.redirect = redirect;
   options.columns = columns;
+  return Start(options);
+}
+
+TmuxRun& TerminalTest::Start(const TmuxRun::Options& options) {
   run_.reset();
   // What an earlier run in the same test recorded must not be taken for
   // this run's.

@@ -20,6 +20,7 @@ class TerminalTest : public ::testing::Test {
   bool Exists(const std::string& relative) const;
   TmuxRun& Start(const std::vector<std::string>& arguments,
                  const std::string& redirect = "", int columns = 80);
+  TmuxRun& Start(const TmuxRun::Options& options);
   // Waits for question number n (from 1) and returns its file name as the
   // screen shows it (C:\... without the question).
   std::string WaitForQuestion(int n) const;
