@@ -13,9 +13,9 @@ std::string Text(const std::optional<Rgb>& colour) {
          "," + std::to_string(colour->blue);
 }
 
-TEST(ColourQuery, ColourSpecsInEveryWidthScaleTo255) {
+TEST(ColourQuery, ColourValuesInEveryWidthScaleTo255) {
   struct Case {
-    const char* spec;
+    const char* value;
     const char* colour;
   };
   const Case cases[] = {
@@ -36,7 +36,7 @@ TEST(ColourQuery, ColourSpecsInEveryWidthScaleTo255) {
       {"white", "none"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Text(posix::ParseColourSpec(c.spec)), c.colour) << c.spec;
+    EXPECT_EQ(Text(posix::ParseColourValue(c.value)), c.colour) << c.value;
   }
 }
 

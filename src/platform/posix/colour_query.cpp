@@ -82,10 +82,10 @@ void WriteAll(int fd, const char* bytes, size_t count) {
 
 const char kColourQueries[] = "\x1b]10;?\a\x1b]11;?\a\x1b[c";
 
-std::optional<Rgb> ParseColourSpec(const std::string& spec) {
-  if (spec.rfind("rgb:", 0) == 0) return ParseSlashed(spec.substr(4), 3);
-  if (spec.rfind("rgba:", 0) == 0) return ParseSlashed(spec.substr(5), 4);
-  if (spec.rfind("#", 0) == 0) return ParseHash(spec.substr(1));
+std::optional<Rgb> ParseColourValue(const std::string& value) {
+  if (value.rfind("rgb:", 0) == 0) return ParseSlashed(value.substr(4), 3);
+  if (value.rfind("rgba:", 0) == 0) return ParseSlashed(value.substr(5), 4);
+  if (value.rfind("#", 0) == 0) return ParseHash(value.substr(1));
   return std::nullopt;
 }
 
@@ -104,7 +104,7 @@ ColourAnswers ParseColourAnswers(const std::string& bytes) {
     const size_t semicolon = text.find(';');
     if (semicolon == std::string::npos) continue;
     const std::string which = text.substr(0, semicolon);
-    const auto colour = ParseColourSpec(text.substr(semicolon + 1));
+    const auto colour = ParseColourValue(text.substr(semicolon + 1));
     if (which == "10") answers.foreground = colour;
     if (which == "11") answers.background = colour;
   }

@@ -23,7 +23,7 @@ extern const char kColourQueries[];
 
 // A colour as X11 writes it: rgb:R/G/B (rgba:R/G/B/A) with one to four
 // hexadecimal digits each, or #RGB with one to four digits each.
-std::optional<Rgb> ParseColourSpec(const std::string& spec);
+std::optional<Rgb> ParseColourValue(const std::string& value);
 // What the answers among bytes (as read from the terminal) tell.
 ColourAnswers ParseColourAnswers(const std::string& bytes);
 
