@@ -5,10 +5,11 @@
 #include <string>
 
 namespace {
-std::string SequenceFor(uint8_t attr) {
+std::string SequenceFor(uint8_t attr, const posix::ColourMapping& mapping =
+                                          posix::ColourMapping()) {
   char out[posix::kMaxAttributeSequence];
-  return std::string(out,
-                     static_cast<size_t>(posix::AttributeSequence(attr, out)));
+  return std::string(
+      out, static_cast<size_t>(posix::AttributeSequence(attr, out, mapping)));
 }
 
 TEST(AnsiColours, PcColourOrderBecomesAnsiOrder) {
@@ -36,4 +37,29 @@ TEST(AnsiColours, PcColourOrderBecomesAnsiOrder) {
   }
 }
 
+// A light terminal: black on grey stands for its own colours, and cyan
+// and light red are too faint on its background.
+TEST(AnsiColours, ALightTerminalShowsItsOwnColoursForTheUsersPcColours) {
+  posix::ColourMapping light;
+  light.defaultBackground = 7;
+  light.defaultForeground = 0;
+  light.faintForegrounds = (1 << 3) | (1 << 12);
+  struct Case {
+    uint8_t attr;
+    const char* sequence;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0x70, "\x1b[0m", "black on grey: the terminal's own colours"},
+      {0x78, "\x1b[0;1m", "dark grey: the default foreground, bold"},
+      {0x71, "\x1b[0;34m", "blue reads on the background: kept"},
+      {0x73, "\x1b[0m", "cyan is too faint: the default foreground"},
+      {0x7C, "\x1b[0;1m", "light red is too faint: bold default"},
+      {0x07, "\x1b[0;37;40m", "grey on black is no longer the default"},
+      {0x13, "\x1b[0;36;44m", "on another background no colour is faint"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SequenceFor(c.attr, light), c.sequence) << c.why;
+  }
+}
 }  // namespace

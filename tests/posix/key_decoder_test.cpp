@@ -199,4 +199,42 @@ TEST(AnswerLines, EachLineIsOneAnswerItsFirstKey) {
     EXPECT_EQ(Keys(keys.begin(), keys.end()), c.answers) << c.why;
   }
 }
+
+// Answers of the terminal to the program's colour queries, however late
+// they come, must never answer a question.
+TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
+  struct Case {
+    const char* bytes;
+    std::vector<uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\n", {'n'}},        // string terminator
+      {"\x1b]10;rgb:0000/0000/0000\ay", {'y'}},            // BEL
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cn", {'n'}},  // long attributes
+      {"\x1b[?1;2cy", {'y'}},
+      {"\x1b[?12;40;1Rn", {'n'}},  // ends in F3's letter, still an answer
+      // Ctrl-C or Enter inside an unfinished answer still gets through.
+      {"\x1b]11;rgb:ff\x03", {3}},
+      {"\x1b]11;rgb:ff\r", {13}},
+      // Esc cutting an unfinished answer short is a key again.
+      {"\x1b]11;rgb\x1b[A", {Extended(72)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.bytes + 1;
+  }
+  // An answer cut short waits for its rest: the wait for a lone Esc does
+  // not turn its bytes into keys.
+  posix::KeyDecoder decoder(false);
+  posix::KeyQueue keys;
+  for (const char byte : std::string("\x1b]11;rgb:ffff/ff")) {
+    decoder.Feed(static_cast<uint8_t>(byte), keys);
+  }
+  EXPECT_FALSE(decoder.HasPartialKey());
+  decoder.Expire(keys);
+  for (const char byte : std::string("ff/ffff\x1b\\y")) {
+    decoder.Feed(static_cast<uint8_t>(byte), keys);
+  }
+  EXPECT_EQ(std::vector<uint16_t>(keys.begin(), keys.end()),
+            std::vector<uint16_t>{'y'});
+}
 }  // namespace

@@ -41,9 +41,14 @@ bool WaitUntil(Condition condition) {
 // program still starts with the default actions).
 std::string Script(const std::string& drive, const std::string& state,
                    const TmuxRun::Options& options) {
-  std::string program = options.launcher.empty()
-                            ? Quoted(options.program)
-                            : options.launcher + " " + Quoted(options.program);
+  std::string program = "env -u NO_COLOR";
+  for (const std::string& name : options.unset) program += " -u " + name;
+  program += " LC_ALL=C.UTF-8";
+  for (const std::string& setting : options.environment) {
+    program += " " + Quoted(setting);
+  }
+  if (!options.launcher.empty()) program += " " + options.launcher;
+  program += " " + Quoted(options.program);
   for (const std::string& argument : options.arguments) {
     program += " " + Quoted(argument);
   }
@@ -83,7 +88,12 @@ TmuxRun::TmuxRun(const std::string& drive, const std::string& stateDirectory,
     : socket_(NewSocketName()), state_(stateDirectory) {
   const std::string script = state_ + "/run.sh";
   std::ofstream(script) << Script(drive, state_, options);
-  Tmux("new-session -d -x " + std::to_string(options.columns) + " -y " +
+  // The style is in place before the pane's program starts.
+  const std::string style = options.paneStyle.empty()
+                                ? ""
+                                : "start-server \\; set -g window-style " +
+                                      Quoted(options.paneStyle) + " \\; ";
+  Tmux(style + "new-session -d -x " + std::to_string(options.columns) + " -y " +
        std::to_string(options.rows) + " " + Quoted("bash " + Quoted(script)));
 }
 

@@ -20,6 +20,13 @@ class TmuxRun {
     std::string program = VUME_PROGRAM;
     int columns = 80;
     int rows = 25;
+    // The program runs with a UTF-8 locale and NO_COLOR unset unless
+    // these say otherwise: "NAME=value" settings, and names to unset.
+    std::vector<std::string> environment;
+    std::vector<std::string> unset;
+    // The pane's own colours, which tmux gives as its answer to the
+    // colour queries ("fg=#000000,bg=#ffffff"); none when empty.
+    std::string paneStyle;
   };
 
   // Starts the program in a fresh pane whose start directory is drive.

@@ -4,8 +4,9 @@ namespace posix {
 namespace {
 // The PC numbers its colours blue = bit 0, red = bit 2; ANSI the other way.
 constexpr uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr uint8_t kGrey = 7;
-constexpr uint8_t kWhite = 15;
+constexpr uint8_t kIntensity = 8;
+constexpr int kBold = 1;
+constexpr int kBlink = 5;
 
 int AppendNumber(char* out, int length, int number) {
   out[length++] = ';';
@@ -13,9 +14,16 @@ int AppendNumber(char* out, int length, int number) {
   out[length++] = static_cast<char>('0' + number % 10);
   return length;
 }
+
+bool ShownAsDefaultForeground(uint8_t foreground,
+                              const ColourMapping& mapping) {
+  const bool ownColour = (foreground & 7) == (mapping.defaultForeground & 7);
+  const bool faint = ((mapping.faintForegrounds >> foreground) & 1) != 0;
+  return ownColour || faint;
+}
 }  // namespace
 
-int AttributeSequence(uint8_t attr, char* out) {
+int AttributeSequence(uint8_t attr, char* out, const ColourMapping& mapping) {
   const uint8_t foreground = attr & 0x0F;
   const uint8_t background = (attr >> 4) & 0x07;
   const bool blink = (attr & 0x80) != 0;
@@ -23,17 +31,17 @@ int AttributeSequence(uint8_t attr, char* out) {
   out[length++] = '\x1b';
   out[length++] = '[';
   out[length++] = '0';
-  const bool defaultBackground = background == 0;
-  if (defaultBackground && foreground == kWhite) {
-    length = AppendNumber(out, length, 1);
-  } else if (!(defaultBackground && foreground == kGrey)) {
-    const int base = foreground < 8 ? 30 : 90;
+  const bool defaultBackground = background == mapping.defaultBackground;
+  if (defaultBackground && ShownAsDefaultForeground(foreground, mapping)) {
+    if (foreground & kIntensity) length = AppendNumber(out, length, kBold);
+  } else {
+    const int base = foreground < kIntensity ? 30 : 90;
     length = AppendNumber(out, length, base + kAnsiColour[foreground & 7]);
   }
   if (!defaultBackground) {
     length = AppendNumber(out, length, 40 + kAnsiColour[background]);
   }
-  if (blink) length = AppendNumber(out, length, 5);
+  if (blink) length = AppendNumber(out, length, kBlink);
   out[length++] = 'm';
   return length;
 }

@@ -38,6 +38,18 @@ void ExpireLatePartialKey() {
   }
 }
 
+void FeedBytes(const uint8_t* bytes, size_t count) {
+  if (!HasTerminal()) {
+    for (size_t i = 0; i < count; ++i) lines.Feed(bytes[i], keys);
+    return;
+  }
+  // An Esc that waited out its time is not joined to what comes later.
+  ExpireLatePartialKey();
+  const bool wasPartial = decoder.HasPartialKey();
+  for (size_t i = 0; i < count; ++i) decoder.Feed(bytes[i], keys);
+  if (!wasPartial && decoder.HasPartialKey()) partialSince = Clock::now();
+}
+
 void ReadWaitingBytes() {
   uint8_t bytes[kReadChunk];
   const ssize_t got = read(InputFd(), bytes, sizeof bytes);
@@ -47,15 +59,7 @@ void ReadWaitingBytes() {
     inputEnded = true;
     return;
   }
-  if (!HasTerminal()) {
-    for (ssize_t i = 0; i < got; ++i) lines.Feed(bytes[i], keys);
-    return;
-  }
-  // An Esc that waited out its time is not joined to what comes later.
-  ExpireLatePartialKey();
-  const bool wasPartial = decoder.HasPartialKey();
-  for (ssize_t i = 0; i < got; ++i) decoder.Feed(bytes[i], keys);
-  if (!wasPartial && decoder.HasPartialKey()) partialSince = Clock::now();
+  FeedBytes(bytes, static_cast<size_t>(got));
 }
 
 // Waits up to timeoutMs (-1: no limit) for bytes or a break, and takes in
@@ -102,6 +106,10 @@ void StartKeyboard() {
   keys.clear();
   pendingScanCode = -1;
   inputEnded = false;
+}
+
+void TakeTypedBytes(const std::string& bytes) {
+  FeedBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void DiscardTypedAhead() {

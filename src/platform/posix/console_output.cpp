@@ -21,6 +21,8 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr char kClearToEndOfLine[] = "\x1b[K";
 constexpr char kColourReset[] = "\x1b[0m";
+constexpr uint8_t kOpeningMark = 175;  // >> in code page 437
+constexpr uint8_t kClosingMark = 174;  // <<
 
 // Bytes on their way to one file descriptor. A write that fails drops what
 // follows; on standard output the failure also ends the run.
@@ -30,6 +32,7 @@ struct Sink {
   bool failed = false;
 };
 
+OutputStyle style;
 Sink screen;  // the terminal, or standard output without one
 Sink record;  // standard output beside a terminal that it is not
 bool recording = false;
@@ -71,28 +74,38 @@ void Put(Sink& sink, const char* bytes, size_t count) {
 
 void Emit(const char* bytes, size_t count) { Put(screen, bytes, count); }
 
+bool DrawsPlain() { return style.plain || !HasTerminal(); }
+
 void EmitColour() {
+  if (!style.colours) return;
   if (colourLost) {
     colourLost = 0;
     sentAttr = -1;
   }
   if (sentAttr == currentAttr) return;
   char sequence[kMaxAttributeSequence];
-  Emit(sequence, static_cast<size_t>(AttributeSequence(currentAttr, sequence)));
+  Emit(sequence, static_cast<size_t>(
+                     AttributeSequence(currentAttr, sequence, style.mapping)));
   sentAttr = currentAttr;
 }
 
 void PutGlyph(Sink& sink, uint8_t code) {
+  if (!style.utf8 && (code == kOpeningMark || code == kClosingMark)) {
+    Put(sink, code == kOpeningMark ? ">" : "<", 1);
+    return;
+  }
   char utf8[3];
   Put(sink, utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
 }
 
 void EmitGlyph(uint8_t code) { PutGlyph(screen, code); }
 
-// Plain text for files and pipes: line feeds end the lines, and what only
-// moves the cursor or rings the bell is left out.
+// Plain text for files, pipes and terminals without ANSI: line feeds end
+// the lines, and what only moves the cursor or rings the bell is left out.
+// A terminal in raw mode needs the carriage return as well.
 void DrawPlain(Sink& sink, uint8_t code) {
   if (code == kLineFeed) {
+    if (&sink == &screen && HasTerminal()) Put(sink, "\r", 1);
     Put(sink, "\n", 1);
   } else if (code != kBell && code != kBackspace && code != kCarriageReturn) {
     PutGlyph(sink, code);
@@ -143,18 +156,23 @@ void EmitClearToEndOfLine() {
 }
 }  // namespace
 
-void StartOutput() {
+void StartOutput(const OutputStyle& newStyle) {
+  style = newStyle;
+  screen.count = 0;
+  currentAttr = 0x07;
+  sentAttr = -1;
+  colourLost = 0;
   recording = HasTerminal() && !StandardOutputIsTheTerminal();
 }
 
 void DrawCode(uint8_t code) {
-  if (HasTerminal()) {
+  if (DrawsPlain()) {
+    DrawPlain(screen, code);
+  } else {
     RedrawLostRow();
     DrawOnTerminal(code);
-    if (recording) DrawPlain(record, code);
-  } else {
-    DrawPlain(screen, code);
   }
+  if (recording) DrawPlain(record, code);
 }
 
 void FlushOutput() {
@@ -168,7 +186,7 @@ void ResendColour() {
 }
 
 void RedrawLostRow() {
-  if (!HasTerminal() || !rowLost) return;
+  if (DrawsPlain() || !rowLost) return;
   rowLost = 0;
   const uint8_t drawingAttr = currentAttr;
   currentAttr = row.ClearAttr();
@@ -186,7 +204,7 @@ void RedrawLostRow() {
 }
 
 void WriteColourReset() {
-  if (HasTerminal() && !screen.failed)
+  if (!DrawsPlain() && style.colours && !screen.failed)
     WriteAll(OutputFd(), kColourReset, sizeof kColourReset - 1);
 }
 }  // namespace posix
@@ -211,7 +229,7 @@ void ConsoleFlush() { posix::FlushOutput(); }
 
 void ConsoleClearToEndOfLine() {
   // Plain text has no rows to paint.
-  if (posix::HasTerminal()) {
+  if (!posix::DrawsPlain()) {
     posix::RedrawLostRow();
     posix::row.ClearToEnd(posix::currentAttr);
     posix::EmitClearToEndOfLine();

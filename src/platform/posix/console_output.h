@@ -9,9 +9,23 @@
 
 #include <stdint.h>
 
+#include "platform/posix/ansi_colours.h"
+
 namespace posix {
-// After the terminal has started: decides whether a record is kept.
-void StartOutput();
+struct OutputStyle {
+  // Lines of text only, as written to a file: for a terminal not known to
+  // speak ANSI (then ended with a carriage return and line feed each).
+  bool plain = false;
+  bool colours = true;  // colour sequences may be written
+  // Glyphs as UTF-8; otherwise the marks >> and << as > and <.
+  bool utf8 = true;
+  ColourMapping mapping;
+};
+
+// After the terminal has started: how everything from now on is drawn
+// (without a terminal the output is plain whatever style says), and
+// whether a record is kept. Forgets the colour the terminal was last sent.
+void StartOutput(const OutputStyle& style);
 // Draws one code at the cursor in the current colour, without checking
 // for a break.
 void DrawCode(uint8_t code);

@@ -1,8 +1,11 @@
 // Start-up of the console: the terminal in raw mode (or plain standard
-// input and output), the keyboard, the video mode and the screen as it
-// stood before the program printed anything.
+// input and output), the keyboard, the video mode, the output style the
+// terminal and the user ask for, and the screen as it stood before the
+// program printed anything.
 #pragma once
 
 namespace posix {
-void StartConsole();
+// terminalFd: the terminal to use (taken over and closed at the end), or
+// -1 for none.
+void StartConsole(int terminalFd);
 }  // namespace posix

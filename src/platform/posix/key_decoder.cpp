@@ -168,6 +168,18 @@ void KeyDecoder::StartSequence() {
   state_ = State::kEscape;
 }
 
+bool KeyDecoder::IsAnswerCsi() const {
+  return state_ == State::kCsi && !parameters_.empty() && parameters_[0] == '?';
+}
+
+bool KeyDecoder::HasPartialKey() const {
+  if (state_ == State::kAnswerString || state_ == State::kAnswerStringEscape ||
+      IsAnswerCsi()) {
+    return false;
+  }
+  return state_ != State::kGround;
+}
+
 void KeyDecoder::Emit(uint16_t keystroke, KeyQueue& keys) {
   if (keystroke != 0) keys.push_back(keystroke);
 }
@@ -179,6 +191,10 @@ void KeyDecoder::Feed(uint8_t byte, KeyQueue& keys) {
       return;
     case State::kUtf8:
       FeedUtf8(byte, keys);
+      return;
+    case State::kAnswerString:
+    case State::kAnswerStringEscape:
+      FeedAnswerString(byte, keys);
       return;
     default:
       FeedSequence(byte, keys);
@@ -267,6 +283,12 @@ void KeyDecoder::FeedAfterEscape(uint8_t byte, KeyQueue& keys) {
     state_ = State::kCsi;
     return;
   }
+  if (byte == ']') {
+    // An OSC string: the terminal answering a query. Alt-] sends the same
+    // two bytes, but an answer must never be taken for keys.
+    state_ = State::kAnswerString;
+    return;
+  }
   if (byte == 'O') {
     state_ = State::kSs3;
     return;
@@ -295,6 +317,29 @@ void KeyDecoder::FeedCsi(uint8_t byte, KeyQueue& keys) {
   }
 }
 
+void KeyDecoder::FeedAnswerString(uint8_t byte, KeyQueue& keys) {
+  constexpr uint8_t kBell = 7;
+  constexpr uint8_t kStringTerminator = '\\';
+  if (state_ == State::kAnswerStringEscape) {
+    Reset();
+    if (byte != kStringTerminator) {
+      // Not the string's end: an Esc that starts something new.
+      StartSequence();
+      Feed(byte, keys);
+    }
+    return;
+  }
+  if (byte == kEscape) {
+    state_ = State::kAnswerStringEscape;
+  } else if (byte == kBell) {
+    Reset();
+  } else if (byte < 0x20) {
+    // Any other control byte ends it and counts: Ctrl-C always gets through.
+    Reset();
+    FeedGround(byte, keys);
+  }
+}
+
 void KeyDecoder::FinishCsi(uint8_t final, KeyQueue& keys) {
   for (const char byte : parameters_) {
     // Keys send digits and semicolons; anything else (a mouse report, a
@@ -311,6 +356,7 @@ void KeyDecoder::FinishCsi(uint8_t final, KeyQueue& keys) {
 }
 
 void KeyDecoder::Expire(KeyQueue& keys) {
+  if (!HasPartialKey()) return;  // an answer waits for its end
   const bool bare = parameters_.empty() && !overlong_;
   const State state = state_;
   const bool alt = altPrefix_;

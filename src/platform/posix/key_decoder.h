@@ -5,7 +5,9 @@
 // as a PC gives it (Alt-Y is 1500h); UTF-8 becomes the code page 437 byte
 // where one exists, and other characters are dropped. No byte of an escape
 // sequence is ever a key of its own: sequences this table does not know,
-// cut short or overlong ones are dropped whole.
+// cut short or overlong ones are dropped whole, and so are the terminal's
+// answers to the program's own queries (an OSC string, or a CSI with "?"
+// first), however long and however late they come.
 #pragma once
 
 #include <stdint.h>
@@ -19,8 +21,10 @@ using KeyQueue = std::deque<uint16_t>;
 class KeyDecoder {
  public:
   void Feed(uint8_t byte, KeyQueue& keys);
-  // True while an escape sequence or a UTF-8 character is incomplete.
-  bool HasPartialKey() const { return state_ != State::kGround; }
+  // True while an escape sequence or a UTF-8 character is incomplete and
+  // may yet turn out to be keys. A terminal's answer is not: it is dropped
+  // up to its end, however long that takes.
+  bool HasPartialKey() const;
   // Nothing more came: a lone Esc is the Esc key, Esc [ and Esc O are Alt
   // with that key; a longer sequence cut short and an incomplete UTF-8
   // character are dropped.
@@ -28,7 +32,16 @@ class KeyDecoder {
   void Reset();
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kUtf8 };
+  enum class State {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kLinuxFunction,
+    kUtf8,
+    kAnswerString,  // ESC ] ... up to BEL or ESC backslash
+    kAnswerStringEscape,
+  };
 
   void StartSequence();
   void FeedGround(uint8_t byte, KeyQueue& keys);
@@ -36,6 +49,8 @@ class KeyDecoder {
   void FeedSequence(uint8_t byte, KeyQueue& keys);
   void FeedAfterEscape(uint8_t byte, KeyQueue& keys);
   void FeedCsi(uint8_t byte, KeyQueue& keys);
+  void FeedAnswerString(uint8_t byte, KeyQueue& keys);
+  bool IsAnswerCsi() const;
   void FinishCsi(uint8_t final, KeyQueue& keys);
   void Emit(uint16_t keystroke, KeyQueue& keys);
 

@@ -14,6 +14,7 @@
 #include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 #include "platform/posix/signals.h"
+#include "platform/posix/terminal.h"
 #include "platform/posix/way_out.h"
 
 namespace {
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::EndRunWhenMemoryRunsOut();
-  posix::StartConsole();
+  posix::StartConsole(posix::OpenControllingTerminal());
   if (request.action == posix::CommandRequest::Action::kVersion) ShowVersion();
   ProgramEntry();
 }

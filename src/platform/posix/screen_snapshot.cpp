@@ -16,6 +16,7 @@ constexpr uint8_t kBlankAttr = 0x07;
 constexpr int kVcsaHeader = 4;  // lines, columns, cursor x, cursor y
 
 std::vector<uint8_t> displayMemory;  // empty: a blank screen
+uint8_t blankAttr = kBlankAttr;      // of the cells not loaded
 uint8_t cursorRow = 1;
 
 bool ReadWhole(int fd, std::vector<uint8_t>& bytes) {
@@ -72,8 +73,14 @@ bool LoadScreenFromVcsa(const char* path, int rowCells) {
   return true;
 }
 
+void PresentBlankScreen(uint8_t attr) {
+  ForgetScreen();
+  blankAttr = attr;
+}
+
 void ForgetScreen() {
   displayMemory.clear();
+  blankAttr = kBlankAttr;
   cursorRow = 1;
 }
 
@@ -85,7 +92,7 @@ void CopyDisplayMemory(uint16_t offset, uint8_t* dest, uint16_t count) {
     if (at < displayMemory.size()) {
       dest[i] = displayMemory[at];
     } else {
-      dest[i] = (at % 2 == 0) ? kBlank : kBlankAttr;
+      dest[i] = (at % 2 == 0) ? kBlank : blankAttr;
     }
   }
 }

@@ -34,8 +34,11 @@ struct termios RawFrom(const struct termios& found) {
 }
 }  // namespace
 
-void StartTerminal() {
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+int OpenControllingTerminal() {
+  return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+void StartTerminal(int fd) {
   if (fd < 0) return;
   if (tcgetattr(fd, &savedSettings) != 0) {
     close(fd);

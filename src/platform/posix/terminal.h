@@ -6,9 +6,13 @@
 #pragma once
 
 namespace posix {
-// Opens /dev/tty and switches it to raw mode, remembering its settings.
-// Without a terminal, plain mode: standard output and standard input.
-void StartTerminal();
+// The controlling terminal, /dev/tty, opened for reading and writing; -1
+// when the process has none.
+int OpenControllingTerminal();
+// Takes over fd as the terminal and switches it to raw mode, remembering
+// its settings. When fd is -1 or no terminal, plain mode: standard output
+// and standard input.
+void StartTerminal(int fd);
 bool HasTerminal();
 int OutputFd();
 int InputFd();

@@ -1,0 +1,49 @@
+// A pseudo-terminal that plays the user's terminal emulator: the program
+// side (the slave) is handed to the console, and this side records what
+// the program writes, answers its colour queries as configured, and types
+// keys.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class PseudoTerminal {
+ public:
+  enum class Answer {
+    kLight,  // black on white
+    kDark,   // white on black
+    kNone,   // answers nothing, not even the device attributes
+    kLate,   // answers as kLight, but only well after the program's wait
+  };
+
+  explicit PseudoTerminal(Answer answer, const std::string& typedFirst = "");
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  // The program's side, opened without becoming the controlling terminal.
+  int Slave() const { return slave_; }
+  // Everything the program has written so far.
+  std::string Written() const;
+  // Waits (at most five seconds) until the program has written text.
+  bool WaitForWritten(const std::string& text) const;
+  // Waits until a late answer has gone out.
+  bool WaitForAnswer() const;
+  void Type(const std::string& bytes) const;
+
+ private:
+  void Serve();
+
+  Answer answer_;
+  std::string typedFirst_;
+  int master_ = -1;
+  int slave_ = -1;
+  mutable std::mutex mutex_;
+  std::string written_;
+  std::atomic<bool> answered_{false};
+  std::atomic<bool> stop_{false};
+  std::thread server_;
+};
