@@ -160,8 +160,16 @@ TEST(KeyDecoder, NoByteInsideASequenceIsEverAnAnswer) {
                   character != 'N')
           << "from " << ::testing::PrintToString(bytes);
     }
+    // A y typed next is one y, unless an unfinished terminal answer
+    // (ESC [ ?) waits for its final byte: then it ends that answer unread.
+    const size_t before = keys.size();
     decoder.Feed('y', keys);
-    EXPECT_EQ(keys.back(), 'y') << ::testing::PrintToString(bytes);
+    if (keys.size() == before) {
+      EXPECT_NE(bytes.find("\x1b[?"), std::string::npos)
+          << ::testing::PrintToString(bytes);
+    } else {
+      EXPECT_EQ(keys.back(), 'y') << ::testing::PrintToString(bytes);
+    }
   }
 }
 
@@ -224,7 +232,7 @@ TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
   }
   // An answer cut short waits for its rest: the wait for a lone Esc does
   // not turn its bytes into keys.
-  posix::KeyDecoder decoder(false);
+  posix::KeyDecoder decoder;
   posix::KeyQueue keys;
   for (const char byte : std::string("\x1b]11;rgb:ffff/ff")) {
     decoder.Feed(static_cast<uint8_t>(byte), keys);
