@@ -36,7 +36,8 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
     options.arguments = c.arguments;
     options.paneStyle = c.style;
     TmuxRun& run = Start(options);
-    ExpectCleanEnd();
+    // A start directory that cannot be searched ends with status 2.
+    ExpectCleanEnd(c.arguments[0] == "/b" ? 0 : 2);
     EXPECT_NE(run.ColouredScreen().find(c.shown), std::string::npos)
         << c.style << "\n"
         << run.ColouredScreen();
