@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -21,6 +23,24 @@ int CountOf(const std::string& screen, const std::string& text) {
     ++count;
   }
   return count;
+}
+
+std::string HostPathOf(const std::string& dosPath) {
+  std::string host = dosPath.substr(3);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  std::transform(host.begin(), host.end(), host.begin(), ::tolower);
+  return host;
+}
+
+void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size()
+             ? '?'
+             : text[close + 2];
 }
 
 void TerminalTest::SetUp() {

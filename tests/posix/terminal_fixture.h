@@ -3,9 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux_session.h"
@@ -36,3 +39,19 @@ class TerminalTest : public ::testing::Test {
 
 // Number of times text stands in screen.
 int CountOf(const std::string& screen, const std::string& text);
+// "C:\\SUB\\A.BAK" -> "sub/a.bak", for files the tests make in lower case.
+std::string HostPathOf(const std::string& dosPath);
+// Gives the program time to take in what was just sent.
+void Settle();
+// The process state letter from /proc: T while stopped.
+char ProcessState(pid_t pid);
+
+// Waits up to ten seconds for condition to hold.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}

@@ -11,35 +11,6 @@
 #include "terminal_fixture.h"
 
 namespace {
-// "C:\A.BAK" -> "a.bak", for files the tests make in lower case.
-std::string HostPathOf(const std::string& dosPath) {
-  std::string host = dosPath.substr(3);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  std::transform(host.begin(), host.end(), host.begin(), ::tolower);
-  return host;
-}
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-
-// The process state letter from /proc: T while stopped.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size()
-             ? '?'
-             : text[close + 2];
-}
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // The run has ended and left the terminal as it found it; the status is
 // not looked at here.
 void ExpectEndedAndRestored(const TmuxRun& run) {

@@ -5,16 +5,6 @@
 #include "terminal_fixture.h"
 
 namespace {
-// "C:\SUB\A.BAK" -> "sub/a.bak", for files the tests make in lower case.
-std::string HostPathOf(const std::string& dosPath) {
-  std::string host = dosPath.substr(3);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  std::transform(host.begin(), host.end(), host.begin(), ::tolower);
-  return host;
-}
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-
 TEST_F(TerminalTest, EachAnswerDecidesItsFile) {
   for (const char* name : {"a.bak", "b.bak", "c.bak", "d.bak"}) MakeFile(name);
   TmuxRun& run = Start({"/e"});
