@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "plain_run.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -62,28 +64,10 @@ class CommandLineRunTest : public ::testing::Test {
     for (std::string& argument : arguments) {
       if (argument.rfind('@', 0) == 0) argument.replace(0, 1, drive_);
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      setsid();
-      if (chdir(drive_.c_str()) != 0) _exit(126);
-      setenv("PWD", drive_.c_str(), 1);
-      dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-      const int output =
-          open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(output, STDOUT_FILENO);
-      dup2(output, STDERR_FILENO);
-      std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(VUME_PROGRAM, argv.data());
-      _exit(127);
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    std::stringstream output;
-    output << std::ifstream(outputPath).rdbuf();
-    output_ = output.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status =
+        RunWithoutTerminal(drive_, arguments, "/dev/null", outputPath);
+    output_ = ReadWholeFile(outputPath);
+    return status;
   }
 
   void Check(const Case& c) {

@@ -1,5 +1,7 @@
 // Whole runs without a terminal, as from cron or a script: plain text on
 // standard output, keys from standard input.
+#include "plain_run.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -39,27 +41,10 @@ class PlainRunTest : public ::testing::Test {
     const std::string inputPath = base_ + "/input";
     const std::string outputPath = base_ + "/output";
     std::ofstream(inputPath) << input;
-    const pid_t child = fork();
-    if (child == 0) {
-      setsid();
-      if (chdir(drive_.c_str()) != 0) _exit(126);
-      dup2(open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
-      dup2(open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-           STDOUT_FILENO);
-      std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
-      for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      }
-      argv.push_back(nullptr);
-      execv(VUME_PROGRAM, argv.data());
-      _exit(127);
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    std::stringstream output;
-    output << std::ifstream(outputPath).rdbuf();
-    output_ = output.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status =
+        RunWithoutTerminal(drive_, arguments, inputPath, outputPath);
+    output_ = ReadWholeFile(outputPath);
+    return status;
   }
 
   std::string base_;
