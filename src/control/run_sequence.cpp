@@ -36,11 +36,17 @@ void StartRun() {
   if (!StartPathTooLong) DeleteMatchingFiles(TargetExtension);
 }
 
+// Ends the process with the run's status and nothing more.
+[[noreturn]] void EndQuietly() { EndProcess(RunExitStatus()); }
+
 void ExitHandler() {
   // A Ctrl-Break during the way out would end the process a second time,
   // with the break's status instead of the run's: the way out is not
   // interrupted.
   ConsoleSetBreakChecking(false);
+  // A fault while the colour is put back must not bring up a fault report
+  // or its status: the slot holds a handler that only ends the process.
+  SetExitHandlerSlot(EndQuietly);
   RestoreScreenColour();
   SetExitHandlerSlot(SavedExitHandler);
   EndProcess(RunExitStatus());
