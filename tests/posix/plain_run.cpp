@@ -8,6 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+void ExecProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(VUME_PROGRAM, argv.data());
+  _exit(127);
+}
+
 int RunWithoutTerminal(const std::string& directory,
                        const std::vector<std::string>& arguments,
                        const std::string& inputPath,
@@ -22,13 +32,7 @@ int RunWithoutTerminal(const std::string& directory,
         open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(VUME_PROGRAM, argv.data());
-    _exit(127);
+    ExecProgram(arguments);
   }
   int status = -1;
   waitpid(child, &status, 0);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// In a child process: becomes the program with these arguments.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
 // The exit status, or -1 when the program did not exit by itself.
 int RunWithoutTerminal(const std::string& directory,
                        const std::vector<std::string>& arguments,

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "plain_run.h"
+
 namespace {
 // A run of the program in a session of its own (so no terminal), its
 // standard input a pipe the test writes to and its standard output a file
@@ -64,13 +66,7 @@ class PlainStatusTest : public ::testing::Test {
               : open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(output, STDOUT_FILENO);
       for (const int signal : ignored) ::signal(signal, SIG_IGN);
-      std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
-      for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      }
-      argv.push_back(nullptr);
-      execv(VUME_PROGRAM, argv.data());
-      _exit(127);
+      ExecProgram(arguments);
     }
     close(pipeFds[0]);
     input_ = pipeFds[1];
@@ -81,11 +77,7 @@ class PlainStatusTest : public ::testing::Test {
               static_cast<ssize_t>(keys.size()));
   }
 
-  std::string Output() const {
-    std::stringstream text;
-    text << std::ifstream(output_).rdbuf();
-    return text.str();
-  }
+  std::string Output() const { return ReadWholeFile(output_); }
 
   // Waits (at most ten seconds) until the output shows text.
   bool WaitForOutput(const std::string& text) const {
