@@ -18,9 +18,6 @@
 #include "platform/posix/way_out.h"
 
 namespace {
-// The status of a run whose command line was refused.
-constexpr int kRefusedStatus = 3;
-
 void PlaceDrive(const posix::CommandRequest& request) {
   using Drive = posix::CommandRequest::Drive;
   if (request.drive == Drive::kUnmount) posix::UnmountDrive();
@@ -52,7 +49,7 @@ int main(int argc, char** argv) {
       posix::TranslateCommandLine(argc, argv, posix::CurrentDriveLocation());
   if (request.action == posix::CommandRequest::Action::kRefuse) {
     fprintf(stderr, "vume: %s\n", request.refusal.c_str());
-    return kRefusedStatus;
+    return kStatusCommandRefused;
   }
   PlaceDrive(request);
   posix::KeepCommandTail(request.tail);
