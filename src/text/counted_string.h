@@ -101,16 +101,6 @@ void CutText(CountedString<Capacity>& text, uint8_t count) {
   if (count < text.length) text.length = count;
 }
 
-template <uint8_t Capacity, uint8_t OtherCapacity>
-bool TextEquals(const CountedString<Capacity>& text,
-                const CountedString<OtherCapacity>& other) {
-  if (text.length != other.length) return false;
-  for (uint8_t i = 0; i < text.length; ++i) {
-    if (text.chars[i] != other.chars[i]) return false;
-  }
-  return true;
-}
-
 template <uint8_t Capacity>
 bool TextEqualsLiteral(const CountedString<Capacity>& text,
                        const char* literal) {

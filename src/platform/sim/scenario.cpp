@@ -293,12 +293,6 @@ std::string Scenario::CommandTail() const {
   return tail;
 }
 
-std::pair<int, int> Scenario::StartCursor() const {
-  VirtualPc pc;
-  SetUpMachine(*this, pc);
-  return {pc.screen.cursorRow + 1, pc.screen.cursorColumn + 1};
-}
-
 Scenario ParseScenario(const std::string& text) {
   Scenario scenario;
   std::istringstream lines(text);

@@ -66,8 +66,6 @@ struct Scenario {
 
   // What DOS hands the program: the command without its first word.
   std::string CommandTail() const;
-  // The cursor row and column (from 1) when the program starts.
-  std::pair<int, int> StartCursor() const;
 };
 
 struct ScenarioError : std::runtime_error {
