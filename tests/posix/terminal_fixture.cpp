@@ -74,6 +74,26 @@ bool TerminalTest::Exists(const std::string& relative) const {
   return access((drive_ + "/" + relative).c_str(), F_OK) == 0;
 }
 
+void TerminalTest::MakeManyFiles(int directories, int filesEach) const {
+  for (int d = 0; d < directories; ++d) {
+    const std::string directory = "d" + std::to_string(d);
+    MakeDirectory(directory);
+    for (int f = 0; f < filesEach; ++f) {
+      std::ofstream(drive_ + "/" + directory + "/f" + std::to_string(f) +
+                    ".bak");
+    }
+  }
+}
+
+int TerminalTest::FilesLeft() const {
+  int left = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(drive_)) {
+    left += entry.is_regular_file() ? 1 : 0;
+  }
+  return left;
+}
+
 TmuxRun& TerminalTest::Start(const std::vector<std::string>& arguments,
                              const std::string& redirect, int columns) {
   TmuxRun::Options options;

@@ -21,6 +21,10 @@ class TerminalTest : public ::testing::Test {
   void MakeFile(const std::string& relative, int mode = 0644) const;
   void MakeDirectory(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
+  // directories folders d0, d1, ... of filesEach BAK files each: a batch
+  // run over them lasts long enough to press keys or send signals meanwhile.
+  void MakeManyFiles(int directories, int filesEach) const;
+  int FilesLeft() const;
   TmuxRun& Start(const std::vector<std::string>& arguments,
                  const std::string& redirect = "", int columns = 80);
   TmuxRun& Start(const TmuxRun::Options& options);

@@ -103,23 +103,7 @@ class LongBatchRunTest : public TerminalTest {
 
   void SetUp() override {
     TerminalTest::SetUp();
-    for (int d = 0; d < kDirectories; ++d) {
-      const std::string directory = "d" + std::to_string(d);
-      MakeDirectory(directory);
-      for (int f = 0; f < kFilesEach; ++f) {
-        std::ofstream(drive_ + "/" + directory + "/f" + std::to_string(f) +
-                      ".bak");
-      }
-    }
-  }
-
-  int FilesLeft() const {
-    int count = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(drive_)) {
-      count += entry.is_regular_file() ? 1 : 0;
-    }
-    return count;
+    MakeManyFiles(kDirectories, kFilesEach);
   }
 
   // Starts the run and presses a stray key, then key, once it deletes.

@@ -30,35 +30,12 @@ const char* NameOf(State state) {
 
 class SignalInStateTest
     : public TerminalTest,
-      public ::testing::WithParamInterface<std::tuple<int, State>> {
- protected:
-  // Many small files in a few directories: a batch run over them lasts
-  // long enough to be paused on its way.
-  void MakeManyFiles() const {
-    for (int d = 0; d < 10; ++d) {
-      const std::string directory = "d" + std::to_string(d);
-      MakeDirectory(directory);
-      for (int f = 0; f < 1000; ++f) {
-        std::ofstream(drive_ + "/" + directory + "/f" + std::to_string(f) +
-                      ".bak");
-      }
-    }
-  }
-
-  int FilesLeft() const {
-    int left = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(drive_)) {
-      left += entry.is_regular_file();
-    }
-    return left;
-  }
-};
+      public ::testing::WithParamInterface<std::tuple<int, State>> {};
 
 TEST_P(SignalInStateTest, EndsTheRunAsThatSignalWithTheTerminalAsFound) {
   const auto [signal, state] = GetParam();
   if (state == State::kBatch) {
-    MakeManyFiles();
+    MakeManyFiles(10, 1000);  // long enough to be paused on its way
   } else {
     MakeFile("a.bak");
     MakeFile("b.bak");
