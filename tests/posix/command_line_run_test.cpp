@@ -27,18 +27,13 @@ struct Case {
   int status = -1;  // -1: not checked here
 };
 
-class CommandLineRunTest : public ::testing::Test {
+class CommandLineRunTest : public TemporaryDriveTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vume-command-line-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    drive_ = base_ + "/drive";
-    fs::create_directories(drive_);
+    TemporaryDriveTest::SetUp();
     fs::create_directories(base_ + "/outside");
     std::ofstream(base_ + "/outside/x.bak");
   }
-  void TearDown() override { fs::remove_all(base_); }
 
   void Make(const std::string& relative) const {
     const fs::path path = fs::path(drive_) / relative;
@@ -86,8 +81,6 @@ class CommandLineRunTest : public ::testing::Test {
     EXPECT_TRUE(fs::exists(base_ + "/outside/x.bak"));
   }
 
-  std::string base_;
-  std::string drive_;
   std::string output_;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -44,3 +45,13 @@ std::string ReadWholeFile(const std::string& path) {
   text << std::ifstream(path).rdbuf();
   return text.str();
 }
+
+void TemporaryDriveTest::SetUp() {
+  char pattern[] = "/tmp/vume-plain-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  base_ = pattern;
+  drive_ = base_ + "/drive";
+  ASSERT_TRUE(std::filesystem::create_directory(drive_));
+}
+
+void TemporaryDriveTest::TearDown() { std::filesystem::remove_all(base_); }

@@ -3,6 +3,8 @@
 // file and standard output and error into one.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -15,3 +17,15 @@ int RunWithoutTerminal(const std::string& directory,
                        const std::string& outputPath);
 // The whole text of a file.
 std::string ReadWholeFile(const std::string& path);
+
+// A fresh temporary folder for each test, holding the start directory
+// (drive_) and room beside it (base_) for input, output and anything that
+// must stay outside the drive.
+class TemporaryDriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string base_;
+  std::string drive_;
+};

@@ -17,17 +17,8 @@
 #include <vector>
 
 namespace {
-class PlainRunTest : public ::testing::Test {
+class PlainRunTest : public TemporaryDriveTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vume-plain-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    drive_ = base_ + "/drive";
-    ASSERT_TRUE(std::filesystem::create_directory(drive_));
-  }
-  void TearDown() override { std::filesystem::remove_all(base_); }
-
   void MakeFile(const std::string& name) const {
     std::ofstream(drive_ + "/" + name);
   }
@@ -47,8 +38,6 @@ class PlainRunTest : public ::testing::Test {
     return status;
   }
 
-  std::string base_;
-  std::string drive_;
   std::string output_;
 };
 

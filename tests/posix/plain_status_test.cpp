@@ -22,15 +22,11 @@ namespace {
 // A run of the program in a session of its own (so no terminal), its
 // standard input a pipe the test writes to and its standard output a file
 // or whatever the test hands it.
-class PlainStatusTest : public ::testing::Test {
+class PlainStatusTest : public TemporaryDriveTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vume-status-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    drive_ = base_ + "/drive";
+    TemporaryDriveTest::SetUp();
     output_ = base_ + "/output";
-    ASSERT_TRUE(std::filesystem::create_directory(drive_));
   }
   void TearDown() override {
     if (input_ >= 0) close(input_);
@@ -38,7 +34,7 @@ class PlainStatusTest : public ::testing::Test {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
-    std::filesystem::remove_all(base_);
+    TemporaryDriveTest::TearDown();
   }
 
   void MakeFile(const std::string& name) const {
@@ -100,8 +96,6 @@ class PlainStatusTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  std::string base_;
-  std::string drive_;
   std::string output_;
   pid_t child_ = -1;
   int input_ = -1;
