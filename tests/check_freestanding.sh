@@ -20,8 +20,15 @@ for limits in dos posix; do
   done
 done
 
-# Functions the back-ends provide, and what gcc may call by itself.
-allowed='^(Console[A-Za-z]+|BiosEquipmentWord|ReadDisplayMemory|Dos[A-Za-z]+|ReadCommandTail|ReturnToSystem|ReportRunTotals|memcpy|memmove|memset|memcmp)$'
+# The functions the back-end contract declares, and what gcc may call by
+# itself.
+contract=$(sed -nE 's/^(\[\[[a-z]+\]\] )?[A-Za-z_][A-Za-z0-9_]*[ *&]+([A-Z][A-Za-z0-9]*)\(.*/\2/p' \
+  "$root/platform/backend.h")
+if [[ -z $contract ]]; then
+  echo "no functions found in $root/platform/backend.h" >&2
+  exit 1
+fi
+allowed="^($(echo $contract | tr ' ' '|')|memcpy|memmove|memset|memcmp)\$"
 
 nm --defined-only "$work"/*/*.o | awk 'NF == 3 { print $3 }' | sort -u >"$work/defined"
 nm -u "$work"/*/*.o | awk 'NF == 2 { print $2 }' | sort -u >"$work/undefined"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "run_helpers.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_services.h"
+#include "control/command_tail.h"
+#include "platform/backend.h"
 #include "platform/sim/report.h"
 #include "platform/sim/scenario.h"
 

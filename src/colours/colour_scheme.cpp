@@ -1,6 +1,6 @@
 #include "colours/colour_scheme.h"
 
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "text/text_helpers.h"
 
 ColourRoles ColourScheme;

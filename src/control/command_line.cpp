@@ -1,10 +1,11 @@
 #include "control/command_line.h"
 
 #include "colours/colour_scheme.h"
+#include "control/command_tail.h"
+#include "control/exit_path.h"
 #include "control/run_state.h"
 #include "control/screens.h"
-#include "platform/dos_services.h"
-#include "platform/exit_path.h"
+#include "platform/backend.h"
 #include "text/console_text.h"
 #include "text/text_helpers.h"
 

@@ -2,11 +2,10 @@
 
 #include "colours/colour_scheme.h"
 #include "control/command_line.h"
+#include "control/exit_path.h"
 #include "control/run_state.h"
 #include "control/screens.h"
-#include "platform/console.h"
-#include "platform/exit_path.h"
-#include "platform/run_totals.h"
+#include "platform/backend.h"
 #include "removal/deletion_pass.h"
 #include "removal/directory_walk.h"
 #include "text/console_text.h"
@@ -55,7 +54,6 @@ void ExitHandler() {
 void ProgramEntry() {
   InitialiseRunState();
   ConsoleSetBreakChecking(true);
-  ConsoleSetDirectVideo(false);
   StartRun();
   const uint16_t walkResult =
       StartPathTooLong ? 1 : WalkSubdirectories(CurrentPath);

@@ -5,8 +5,8 @@
 #include <stdint.h>
 
 #include "build_limits.h"
-#include "platform/exit_path.h"
-#include "platform/run_totals.h"
+#include "control/exit_path.h"
+#include "platform/backend.h"
 #include "text/counted_string.h"
 
 using PathText = CountedString<kPathCapacity>;

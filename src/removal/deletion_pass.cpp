@@ -1,10 +1,9 @@
 #include "removal/deletion_pass.h"
 
 #include "colours/colour_scheme.h"
+#include "control/exit_path.h"
 #include "control/run_state.h"
-#include "platform/console.h"
-#include "platform/dos_services.h"
-#include "platform/exit_path.h"
+#include "platform/backend.h"
 #include "removal/directory_search.h"
 #include "removal/keyboard_flow.h"
 #include "text/console_text.h"

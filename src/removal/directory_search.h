@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "text/counted_string.h"
 
 // pattern's last character is the NUL that ends the DOS path. Result 0

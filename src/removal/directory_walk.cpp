@@ -1,7 +1,7 @@
 #include "removal/directory_walk.h"
 
 #include "colours/colour_scheme.h"
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "removal/deletion_pass.h"
 #include "removal/directory_search.h"
 #include "removal/keyboard_flow.h"

@@ -1,9 +1,9 @@
 #include "removal/keyboard_flow.h"
 
 #include "colours/colour_scheme.h"
+#include "control/exit_path.h"
 #include "control/run_state.h"
-#include "platform/console.h"
-#include "platform/exit_path.h"
+#include "platform/backend.h"
 
 namespace {
 constexpr uint8_t kCtrlC = 3;

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "text/counted_string.h"
 
 template <TextSize Capacity>

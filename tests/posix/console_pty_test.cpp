@@ -10,7 +10,7 @@
 #include "colours/colour_scheme.h"
 #include "control/run_state.h"
 #include "environment_guard.h"
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "platform/posix/colour_query.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/console_start.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 
 struct FoundEntry {
   std::string name;

@@ -8,10 +8,10 @@
 // Every character written, every clear and the cursor-row query begin
 // with function 03h, and a key read that takes a keystroke with INT 16h
 // function 00h: the DOSBox tests time events to console calls by these.
-#include "platform/console.h"
+#include "control/exit_path.h"
+#include "platform/backend.h"
 #include "platform/dos/dos_console_start.h"
 #include "platform/dos/dos_registers.h"
-#include "platform/exit_path.h"
 
 volatile uint8_t ConsoleBreakRequested;
 
@@ -140,7 +140,6 @@ void ConsoleSetBreakChecking(bool on) { breakChecking = on; }
 
 // Every write goes through the video BIOS whatever this says: the program
 // never asks for direct writes to display memory.
-void ConsoleSetDirectVideo(bool) {}
 
 void ConsoleSetTextAttr(uint8_t attr) { textAttr = attr; }
 

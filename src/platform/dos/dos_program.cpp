@@ -1,12 +1,9 @@
 // The C++ side of VUME.COM's start and end.
+#include "control/exit_path.h"
 #include "control/run_sequence.h"
-#include "platform/command_tail.h"
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "platform/dos/dos_console_start.h"
 #include "platform/dos/dos_registers.h"
-#include "platform/dos_services.h"
-#include "platform/exit_path.h"
-#include "platform/run_totals.h"
 
 // The command tail in the program segment prefix, at offset 80h (the
 // linker script places it): its length, then the characters and a CR.

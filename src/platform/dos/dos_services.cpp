@@ -1,7 +1,6 @@
 // DOS services through INT 21h: 19h current drive, 1Ah transfer address,
 // 41h delete, 47h current directory, 4Eh/4Fh find first/next.
-#include "platform/dos_services.h"
-
+#include "platform/backend.h"
 #include "platform/dos/dos_registers.h"
 
 volatile uint16_t DosDeviceError;

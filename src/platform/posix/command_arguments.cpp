@@ -2,9 +2,8 @@
 
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/code_page_437.h"
-#include "platform/command_tail.h"
-#include "platform/dos_services.h"
 #include "platform/posix/command_words.h"
 #include "platform/posix/dos_names.h"
 

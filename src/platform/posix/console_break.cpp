@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "platform/console.h"
-#include "platform/exit_path.h"
+#include "control/exit_path.h"
+#include "platform/backend.h"
 #include "platform/posix/console_input.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/signals.h"

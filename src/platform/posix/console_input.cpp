@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "platform/posix/answer_lines.h"
 #include "platform/posix/console_break.h"
 #include "platform/posix/console_output.h"

@@ -4,8 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/code_page_437.h"
-#include "platform/console.h"
 #include "platform/posix/ansi_colours.h"
 #include "platform/posix/console_break.h"
 #include "platform/posix/row_memory.h"
@@ -208,10 +208,6 @@ void WriteColourReset() {
     WriteAll(OutputFd(), kColourReset, sizeof kColourReset - 1);
 }
 }  // namespace posix
-
-void ConsoleSetDirectVideo(bool) {
-  // Every character goes through the terminal either way.
-}
 
 void ConsoleSetTextAttr(uint8_t attr) { posix::currentAttr = attr; }
 

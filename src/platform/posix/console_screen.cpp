@@ -2,7 +2,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "platform/posix/colour_query.h"
 #include "platform/posix/console_input.h"
 #include "platform/posix/console_output.h"

@@ -6,7 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/posix/host_drive.h"
 #include "platform/posix/name_table_cache.h"
 

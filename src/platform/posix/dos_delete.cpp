@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/posix/deletion_hook.h"
 #include "platform/posix/directory_opener.h"
 #include "platform/posix/dos_names.h"

@@ -1,9 +1,8 @@
 // The current drive and directory: drive C:, at its root.
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 
 namespace {
 constexpr uint8_t kDriveC = 2;  // 0 is A:
-constexpr uint16_t kInvalidDrive = 15;
 }  // namespace
 
 uint8_t DosCurrentDrive() { return kDriveC; }
@@ -13,7 +12,7 @@ uint8_t DosCurrentDrive() { return kDriveC; }
 bool DosProgramsHaveNoExtension() { return true; }
 
 uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
-  if (drive != 0 && drive != kDriveC + 1) return kInvalidDrive;
+  if (drive != 0 && drive != kDriveC + 1) return kDosInvalidDrive;
   path[0] = '\0';
   return kDosOk;
 }

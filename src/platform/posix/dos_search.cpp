@@ -2,7 +2,7 @@
 #include <dirent.h>
 #include <string.h>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/dos_wildcard.h"
 #include "platform/posix/directory_opener.h"
 #include "platform/posix/dos_path.h"

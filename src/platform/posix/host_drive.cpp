@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 
 namespace posix {
 namespace {

@@ -2,12 +2,11 @@
 #include <stdio.h>
 
 #include "colours/colour_scheme.h"
+#include "control/exit_path.h"
 #include "control/run_sequence.h"
 #include "control/run_state.h"
 #include "control/screens.h"
-#include "platform/console.h"
-#include "platform/dos_services.h"
-#include "platform/exit_path.h"
+#include "platform/backend.h"
 #include "platform/posix/command_arguments.h"
 #include "platform/posix/console_start.h"
 #include "platform/posix/directory_opener.h"

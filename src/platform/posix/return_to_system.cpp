@@ -6,8 +6,8 @@
 
 #include <new>
 
+#include "control/exit_path.h"
 #include "control/run_state.h"
-#include "platform/exit_path.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"

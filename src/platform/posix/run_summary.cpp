@@ -1,7 +1,7 @@
 #include "platform/posix/run_summary.h"
 
 #include "colours/colour_scheme.h"
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "text/console_text.h"
 
 namespace posix {

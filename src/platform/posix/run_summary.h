@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/run_totals.h"
+#include "platform/backend.h"
 
 namespace posix {
 // "3 files deleted, 1 kept, 0 failed, 0 directories passed over", or

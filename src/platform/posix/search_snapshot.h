@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/posix/host_drive.h"
 #include "platform/posix/name_table.h"
 

@@ -5,7 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/exit_path.h"
+#include "control/exit_path.h"
 #include "platform/posix/console_output.h"
 #include "platform/posix/terminal.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/posix/directory_listing.h"
 #include "platform/posix/directory_opener.h"
 #include "platform/posix/dos_names.h"

@@ -1,8 +1,7 @@
 // The console on the virtual PC: video firmware behaviour over the
 // machine's display memory, and the BIOS keyboard buffer.
-#include "platform/console.h"
-
-#include "platform/exit_path.h"
+#include "control/exit_path.h"
+#include "platform/backend.h"
 #include "platform/sim/active_machine.h"
 
 namespace {
@@ -10,8 +9,6 @@ using sim::Machine;
 }  // namespace
 
 void ConsoleSetBreakChecking(bool on) { Machine().screen.breakChecking = on; }
-
-void ConsoleSetDirectVideo(bool on) { Machine().screen.directVideo = on; }
 
 void ConsoleSetTextAttr(uint8_t attr) { Machine().screen.textAttr = attr; }
 

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/command_tail.h"
-#include "platform/dos_services.h"
+#include "control/exit_path.h"
+#include "platform/backend.h"
 #include "platform/dos_wildcard.h"
-#include "platform/exit_path.h"
 #include "platform/sim/active_machine.h"
 
 namespace sim {
@@ -17,7 +16,6 @@ namespace sim {
 namespace {
 constexpr uint8_t kDeviceNotReady = 2;
 constexpr uint16_t kDriveNotReady = kDosDeviceErrorBase + kDeviceNotReady;
-constexpr uint16_t kInvalidDrive = 15;
 constexpr size_t kCurrentDirectoryLimit = 63;  // and its NUL
 constexpr uint8_t kMatchedOnlyOnRequest =
     kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolumeLabel;
@@ -273,7 +271,7 @@ uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
   const char letter =
       drive == 0 ? dos.currentDrive : static_cast<char>('A' + drive - 1);
   auto found = dos.drives.find(letter);
-  if (found == dos.drives.end()) return sim::kInvalidDrive;
+  if (found == dos.drives.end()) return kDosInvalidDrive;
   if (found->second.notReady) return sim::kDriveNotReady;
   const std::string& current = found->second.currentDirectory;
   const size_t length = std::min(current.size(), sim::kCurrentDirectoryLimit);

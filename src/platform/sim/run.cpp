@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "control/exit_path.h"
 #include "control/run_sequence.h"
-#include "platform/exit_path.h"
-#include "platform/run_totals.h"
+#include "platform/backend.h"
 #include "platform/sim/active_machine.h"
 
 namespace sim {

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/backend.h"
 #include "platform/code_page_437.h"
-#include "platform/dos_services.h"
 #include "platform/sim/key_names.h"
 
 namespace sim {

@@ -1,7 +1,7 @@
 // Building the virtual PC's drives and listing what is left on them.
 #include <stdexcept>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/sim/virtual_pc.h"
 
 namespace sim {

@@ -1,6 +1,6 @@
 #include "dosbox_limits.h"
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 
 namespace dosbox {
 

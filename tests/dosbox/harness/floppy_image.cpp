@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "shell_command.h"
 
 namespace dosbox {

@@ -1,6 +1,6 @@
-#include "platform/command_tail.h"
+#include "control/command_tail.h"
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 
 namespace {
 bool IsSeparator(uint8_t c) { return c <= ' '; }

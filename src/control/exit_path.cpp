@@ -1,4 +1,4 @@
-#include "platform/exit_path.h"
+#include "control/exit_path.h"
 
 namespace {
 ExitHandlerProc exitHandlerSlot = nullptr;
