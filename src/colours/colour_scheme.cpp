@@ -5,6 +5,10 @@
 
 ColourRoles ColourScheme;
 
+bool IsFortyColumnMode() {
+  return ColourScheme.VideoMode == 0 || ColourScheme.VideoMode == 1;
+}
+
 namespace {
 constexpr uint16_t kMonochromeBits = 0x30;  // equipment word bits 4-5
 constexpr uint8_t kIntensityBit = 0x08;
@@ -17,8 +21,6 @@ constexpr uint8_t kFallbackLine40 = 12;
 
 uint8_t Foreground(uint8_t attr) { return attr & 0x0F; }
 uint8_t Background(uint8_t attr) { return attr >> 4; }
-
-bool IsFortyColumnMode(uint8_t mode) { return mode == 0 || mode == 1; }
 
 // Reads screen line n (80 cells, from 1) into cells. Line 0 lies before the
 // screen (the cursor on row 1): it reads as blank cells, so the search finds
@@ -49,7 +51,7 @@ uint8_t FindCommand(const Text& text, const uint8_t* name, uint8_t length) {
 }
 
 uint8_t FindUserColour(const uint8_t* name, uint8_t length) {
-  const bool forty = IsFortyColumnMode(ColourScheme.VideoMode);
+  const bool forty = IsFortyColumnMode();
   const uint8_t row = ConsoleCursorRow();
   const uint8_t line = forty ? row / 2 : row - 1;
   uint8_t cells[kLineBytes];

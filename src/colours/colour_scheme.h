@@ -19,6 +19,9 @@ struct ColourRoles {
 
 extern ColourRoles ColourScheme;
 
+// Video modes 0 and 1 show 40 columns, the others 80.
+bool IsFortyColumnMode();
+
 // Finds ">" and commandName (upper case) on the screen line above the
 // cursor and derives every role from the colour of the name's first letter.
 // Prints nothing and leaves the current colour alone.

@@ -54,6 +54,14 @@ void EndProcessOnBreak() {
   RunExitPath();
 }
 
+void ActOnRecordedBreak(void (*discardKeys)(),
+                        void (*write)(const uint8_t* codes, uint8_t count)) {
+  static const uint8_t kBreakEcho[] = {'^', 'C', '\r', '\n'};
+  discardKeys();
+  write(kBreakEcho, sizeof kBreakEcho);
+  EndProcessOnBreak();
+}
+
 void EndProcessOnFault() {
   pendingStatus = kAbnormalEndStatus;
   faultReportPending = true;

@@ -22,6 +22,13 @@ void SetExitHandlerSlot(ExitHandlerProc handler);
 // A processor fault that the start-up traps; leaves a fault report pending.
 [[noreturn]] void EndProcessOnFault();
 
+// What every console does with a Ctrl-Break recorded while break checking
+// is on: discardKeys drops the keys waiting, write shows ^C and a line
+// break, and the run ends through EndProcessOnBreak.
+[[noreturn]] void ActOnRecordedBreak(void (*discardKeys)(),
+                                     void (*write)(const uint8_t* codes,
+                                                   uint8_t count));
+
 // Whether Ctrl-C or Ctrl-Break ended the run; a later ending the handler
 // asks for does not change it.
 bool StoppedByUser();

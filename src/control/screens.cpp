@@ -23,10 +23,6 @@ constexpr char kScanningPrefix[] =
 static_assert(sizeof(kScanningPrefix) - 1 == 55, "header prefix: 55");
 constexpr char kScanningSuffix[] = "\".";
 
-bool IsFortyColumnMode() {
-  return ColourScheme.VideoMode == 0 || ColourScheme.VideoMode == 1;
-}
-
 // The header's text stands out less on a monochrome display.
 void UseHeaderColour() {
   if (ColourScheme.MonochromeDisplay) {

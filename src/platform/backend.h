@@ -26,10 +26,17 @@ void ConsoleSetBreakChecking(bool on);
 // The attribute that later writes and clears use.
 void ConsoleSetTextAttr(uint8_t attr);
 
+// The codes the teletype acts on instead of drawing them.
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
+
 // Draws at the cursor in the current colour and advances, wrapping after
-// the last column. 7 rings the bell, 8 moves left (not past column 1),
-// 13 goes to column 1, 10 one row down, scrolling up from the last row with
-// the new row blank in the current colour. Other codes are drawn as glyphs.
+// the last column. kBell rings the bell, kBackspace moves left (not past
+// column 1), kCarriageReturn goes to column 1, kLineFeed one row down,
+// scrolling up from the last row with the new row blank in the current
+// colour. Other codes are drawn as glyphs.
 void ConsoleWriteChar(uint8_t code);
 void ConsoleWriteText(const uint8_t* codes, TextSize count);
 // Makes everything written so far visible before the program goes on.
@@ -40,6 +47,8 @@ void ConsoleClearToEndOfLine();
 // Row of the cursor, counted from 1.
 uint8_t ConsoleCursorRow();
 
+// The character code of Ctrl-C, as ConsoleReadKey gives it.
+constexpr uint8_t kKeyCtrlC = 3;
 // Waits for a keystroke, no echo. A key without a character code (function
 // and cursor keys) reads as 0, and the next read gives its scan code.
 uint8_t ConsoleReadKey();

@@ -2,14 +2,11 @@
 
 #include <stdint.h>
 
+#include "platform/ascii_case.h"
+
 namespace {
 constexpr int kNameChars = 8;
 constexpr int kExtensionChars = 3;
-
-uint8_t UpperAscii(char c) {
-  const uint8_t u = static_cast<uint8_t>(c);
-  return (u >= 'a' && u <= 'z') ? static_cast<uint8_t>(u - 32) : u;
-}
 
 // Copies one part (name or extension) into its blank-padded field: "*"
 // fills the rest with "?", characters beyond the field are dropped.
@@ -19,7 +16,7 @@ const char* FillField(const char* text, uint8_t* field, int width, char stop) {
     if (*text == '*') {
       while (i < width) field[i++] = '?';
     } else if (i < width) {
-      field[i++] = UpperAscii(*text);
+      field[i++] = static_cast<uint8_t>(UpperAscii(*text));
     }
     ++text;
   }

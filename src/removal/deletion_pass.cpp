@@ -16,7 +16,6 @@ constexpr uint8_t kSkipMask = 0x1F;
 constexpr uint8_t kOpeningMark = 175;
 constexpr uint8_t kClosingMark = 174;
 constexpr uint8_t kMarkLength = 3;
-constexpr uint8_t kCtrlC = 3;
 // The character code of a key that has none (function, cursor, Alt keys).
 constexpr uint8_t kExtendedKey = 0;
 
@@ -64,7 +63,7 @@ uint8_t AskAbout(const Text& name) {
   if (upper == 'N' || upper == 'Y') {
     ConsoleWriteChar(answer);
     ConsoleFlush();
-  } else if (answer == kCtrlC) {
+  } else if (answer == kKeyCtrlC) {
     EndProcessOnUserStop(RunExitStatus());
   }
   return answer;

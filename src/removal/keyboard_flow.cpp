@@ -6,7 +6,6 @@
 #include "platform/backend.h"
 
 namespace {
-constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlQ = 17;
 constexpr uint8_t kCtrlS = 19;
 
@@ -19,7 +18,7 @@ constexpr uint8_t kCtrlS = 19;
 void Pause() {
   for (;;) {
     const uint8_t key = ConsoleReadKey();
-    if (key == kCtrlC) EndRunByUser();
+    if (key == kKeyCtrlC) EndRunByUser();
     if (key == kCtrlQ) return;
   }
 }
@@ -31,7 +30,7 @@ void PollKeyboard() {
   const uint16_t keystroke = PeekKey();
   if (keystroke == 0) return;
   switch (static_cast<uint8_t>(keystroke & 0xFF)) {
-    case kCtrlC:
+    case kKeyCtrlC:
       ConsoleReadKey();
       EndRunByUser();
     case kCtrlQ:

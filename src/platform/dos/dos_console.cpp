@@ -86,16 +86,16 @@ void PutChar(uint8_t code) {
   uint8_t row = static_cast<uint8_t>(cursor >> 8);
   uint8_t column = static_cast<uint8_t>(cursor);
   switch (code) {
-    case 7:
+    case kBell:
       CallVideo(0x0E07);  // the teletype beeps and leaves the cursor alone
       return;
-    case 8:
+    case kBackspace:
       if (column > 0) --column;
       break;
-    case 13:
+    case kCarriageReturn:
       column = 0;
       break;
-    case 10:
+    case kLineFeed:
       ++row;
       break;
     default:
@@ -118,12 +118,15 @@ void PutChar(uint8_t code) {
 void ActOnBreak() {
   if (!breakChecking || ConsoleBreakRequested == 0) return;
   ConsoleBreakRequested = 0;
-  uint16_t keystroke;
-  while (CallKeyboard(0x01, keystroke)) ReadKeystroke();
-  pendingScanCode = 0;
-  static constexpr uint8_t kBreakEcho[] = "^C\r\n";
-  for (uint8_t i = 0; i < sizeof(kBreakEcho) - 1; ++i) PutChar(kBreakEcho[i]);
-  EndProcessOnBreak();
+  ActOnRecordedBreak(
+      [] {
+        uint16_t keystroke;
+        while (CallKeyboard(0x01, keystroke)) ReadKeystroke();
+        pendingScanCode = 0;
+      },
+      [](const uint8_t* codes, uint8_t count) {
+        for (uint8_t i = 0; i < count; ++i) PutChar(codes[i]);
+      });
 }
 }  // namespace
 

@@ -18,12 +18,11 @@ void ActOnBreak() {
   // the status it asks for.
   if (!breakChecking || !BreakRecorded()) return;
   ForgetBreak();
-  DiscardTypedAhead();
-  for (const char code : {'^', 'C', '\r', '\n'}) {
-    DrawCode(static_cast<uint8_t>(code));
-  }
-  FlushOutput();
-  EndProcessOnBreak();
+  ActOnRecordedBreak(DiscardTypedAhead,
+                     [](const uint8_t* codes, uint8_t count) {
+                       for (uint8_t i = 0; i < count; ++i) DrawCode(codes[i]);
+                       FlushOutput();
+                     });
 }
 }  // namespace posix
 

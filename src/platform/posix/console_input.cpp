@@ -19,7 +19,6 @@ namespace posix {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr uint8_t kCtrlC = 3;
 constexpr int kWaitForever = -1;
 // How long an Esc waits for the rest of a cursor or function key sequence.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
@@ -133,7 +132,7 @@ uint8_t ConsoleReadKey() {
   ActOnResume();
   while (keys.empty()) {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
-    if (inputEnded) return kCtrlC;
+    if (inputEnded) return kKeyCtrlC;
     WaitForBytes(MillisecondsLeftForPartialKey());
     ActOnBreak();
     ActOnResume();

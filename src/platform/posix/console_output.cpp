@@ -15,10 +15,6 @@
 namespace posix {
 namespace {
 constexpr size_t kBufferSize = 4096;
-constexpr uint8_t kBell = 7;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
 constexpr char kClearToEndOfLine[] = "\x1b[K";
 constexpr char kColourReset[] = "\x1b[0m";
 constexpr uint8_t kOpeningMark = 175;  // >> in code page 437

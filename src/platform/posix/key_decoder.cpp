@@ -2,15 +2,14 @@
 
 #include <stdlib.h>
 
+#include "platform/backend.h"
 #include "platform/code_page_437.h"
 
 namespace posix {
 namespace {
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kDeleteByte = 127;
-constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
-constexpr uint8_t kCarriageReturn = 13;
 constexpr uint16_t kCtrlAt = 0x0300;  // the PC's keystroke for a NUL byte
 // Parameters of the longest sequence a key sends (ESC [ 1 5 ; 1 3 ~) with
 // room to spare; a longer one is still swallowed to its final byte.
@@ -318,7 +317,6 @@ void KeyDecoder::FeedCsi(uint8_t byte, KeyQueue& keys) {
 }
 
 void KeyDecoder::FeedAnswerString(uint8_t byte, KeyQueue& keys) {
-  constexpr uint8_t kBell = 7;
   constexpr uint8_t kStringTerminator = '\\';
   if (state_ == State::kAnswerStringEscape) {
     Reset();

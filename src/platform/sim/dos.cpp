@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "control/exit_path.h"
+#include "platform/ascii_case.h"
 #include "platform/backend.h"
 #include "platform/dos_wildcard.h"
 #include "platform/sim/active_machine.h"
@@ -33,9 +34,7 @@ static_assert(sizeof(SearchState) <= sizeof(FindRecord::searchState));
 constexpr uint8_t kStateMarker[3] = {'V', 'P', 'C'};
 
 std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  for (char& c : text) c = UpperAscii(c);
   return text;
 }
 

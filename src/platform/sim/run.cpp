@@ -36,16 +36,16 @@ void PressBreak(VirtualPc& pc) {
   pc.breakPressed = true;
 }
 
-// Ctrl-Break with break checking on: the waiting keys go, ^C and a line
-// break are written, and the run ends through DOS's Ctrl-C exit.
 [[noreturn]] void ActOnBreak(VirtualPc& pc) {
   pc.breakPressed = false;
-  pc.keyboard.buffer.clear();
-  pc.keyboard.pendingScanCode = -1;
-  for (const char c : {'^', 'C', '\r', '\n'}) {
-    pc.screen.Teletype(static_cast<uint8_t>(c));
-  }
-  EndProcessOnBreak();
+  ActOnRecordedBreak(
+      [] {
+        Machine().keyboard.buffer.clear();
+        Machine().keyboard.pendingScanCode = -1;
+      },
+      [](const uint8_t* codes, uint8_t count) {
+        for (uint8_t i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
+      });
 }
 }  // namespace
 

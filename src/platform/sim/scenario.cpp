@@ -1,8 +1,10 @@
 #include "platform/sim/scenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/backend.h"
 #include "platform/code_page_437.h"
 #include "platform/sim/key_names.h"
@@ -10,7 +12,6 @@
 namespace sim {
 
 namespace {
-constexpr size_t kCommandTailLimit = 127;
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -20,9 +21,7 @@ std::string Trim(const std::string& text) {
 }
 
 std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  for (char& c : text) c = UpperAscii(c);
   return text;
 }
 
@@ -283,13 +282,16 @@ void PaintPromptAndCommand(const Scenario& scenario, Screen& screen) {
 }
 }  // namespace
 
+size_t ProgramNameEnd(const std::string& command) {
+  const size_t start = command.find_first_not_of(" \t");
+  if (start == std::string::npos) return command.size();
+  return std::min(command.find_first_of(" \t/;,=", start), command.size());
+}
+
 std::string Scenario::CommandTail() const {
-  // The shell ends the program's name at a blank or a switch character:
-  // "vume/b" runs vume with the tail "/b".
   const std::string command = Trim(this->command);
-  const size_t end = command.find_first_of(" \t/;,=");
-  std::string tail = end == std::string::npos ? "" : command.substr(end);
-  if (tail.size() > kCommandTailLimit) tail.resize(kCommandTailLimit);
+  std::string tail = command.substr(ProgramNameEnd(command));
+  if (tail.size() > kCommandTailCapacity) tail.resize(kCommandTailCapacity);
   return tail;
 }
 

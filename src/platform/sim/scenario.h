@@ -73,6 +73,11 @@ struct ScenarioError : std::runtime_error {
 };
 
 Scenario ParseScenario(const std::string& text);
+
+// Where the shell ends the program's name in a command: the first blank or
+// switch character after leading blanks ("vume/b" runs vume with the tail
+// "/b"); the command's size when there is none.
+size_t ProgramNameEnd(const std::string& command);
 Scenario LoadScenario(const std::string& path);
 
 // A machine set up as the scenario says, ready for RunProgram.

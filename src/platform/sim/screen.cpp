@@ -3,10 +3,6 @@
 namespace sim {
 
 namespace {
-constexpr uint8_t kBell = 7;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
 
 int Offset(const Screen& screen, int row, int column) {
   return 2 * (row * screen.Columns() + column);

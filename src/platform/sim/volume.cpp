@@ -1,6 +1,7 @@
 // Building the virtual PC's drives and listing what is left on them.
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
 #include "platform/backend.h"
 #include "platform/sim/virtual_pc.h"
 
@@ -11,7 +12,7 @@ namespace {
 std::vector<std::string> PartsOf(const std::string& path, char& drive) {
   if (path.size() < 3 || path[1] != ':' || path[2] != '\\')
     throw std::invalid_argument("not a full DOS path: " + path);
-  drive = static_cast<char>(toupper(static_cast<unsigned char>(path[0])));
+  drive = UpperAscii(path[0]);
   std::vector<std::string> parts;
   std::string part;
   for (size_t i = 3; i <= path.size(); ++i) {
@@ -20,7 +21,7 @@ std::vector<std::string> PartsOf(const std::string& path, char& drive) {
       parts.push_back(part);
       part.clear();
     } else {
-      part += static_cast<char>(toupper(static_cast<unsigned char>(path[i])));
+      part += UpperAscii(path[i]);
     }
   }
   return parts;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
+#include "platform/sim/scenario.h"
 #include "shell_command.h"
 
 namespace dosbox {
@@ -40,13 +42,11 @@ char ToolDrive(const Session& session) {
 
 std::string CommandToRun(const Session& session) {
   const std::string& command = session.command;
-  const size_t start = command.find_first_not_of(' ');
+  const size_t start = command.find_first_not_of(" \t");
   if (start == std::string::npos) return command;
-  // The shell ends the program name at a blank or a switch character.
-  const size_t end =
-      std::min(command.find_first_of(" /", start), command.size());
+  const size_t end = sim::ProgramNameEnd(command);
   std::string name = command.substr(start, end - start);
-  for (char& c : name) c = static_cast<char>(toupper(c));
+  for (char& c : name) c = UpperAscii(c);
   if (name == "VUME") return command;
   return Drive(ToolDrive(session)) + "\\VUME.COM" + command.substr(end);
 }
