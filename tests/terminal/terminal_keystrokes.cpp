@@ -61,6 +61,8 @@ std::optional<std::string> TerminalBytes(uint16_t keystroke) {
   if (character == 0 || character == 0xE0) return ExtendedKey(scan);
   if (character == kCtrlZ || character == kCtrlBackslash) return std::nullopt;
   if (scan == kBackspaceScan) return std::string(1, static_cast<char>(kDelete));
+  // Control codes go as they are; the rest as the terminal's UTF-8.
+  if (character < 0x80) return std::string(1, static_cast<char>(character));
   char utf8[4];
   return std::string(utf8, CodePage437ToUtf8(character, utf8));
 }

@@ -15,10 +15,12 @@ namespace terminal {
 // terminal keeps for itself (Ctrl-Z suspends, Ctrl-\ quits).
 std::optional<std::string> TerminalBytes(uint16_t keystroke);
 
-// The keys as the bursts they are typed in: a terminal sends Alt with a
-// key as Esc and the key at once, so a burst ends after each Esc and the
-// next one follows only once the Esc has been read on its own. Throws
-// std::invalid_argument for a key without bytes.
+// The keys as the bursts they are typed in. A terminal sends Alt with a
+// key as Esc and the key at once, so Esc is a burst of its own, typed once
+// everything before it has been read, and the next burst follows once it
+// has been read alone. The first burst is typed ahead, and may be empty
+// when the first key is Esc. Throws std::invalid_argument for a key
+// without bytes.
 std::vector<std::string> KeyBursts(const std::vector<uint16_t>& keys);
 
 }  // namespace terminal

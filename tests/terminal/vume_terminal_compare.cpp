@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_reading.h"
 #include "platform/code_page_437.h"
 #include "platform/sim/report.h"
 #include "platform/sim/scenario.h"
@@ -40,10 +41,14 @@ constexpr auto kPatience = std::chrono::seconds(10);
 // Longer than the terminal build waits to tell Esc from the start of a
 // key's sequence.
 constexpr auto kEscapeSettle = std::chrono::milliseconds(150);
+// How long a run that waits for a key must go on waiting.
+constexpr auto kStillWaiting = std::chrono::milliseconds(300);
+const char kWaitsForKey[] = "(waits for a key)";
 
+// What a run left, in the form both runs can show.
 struct RunResult {
   std::vector<std::string> rows;
-  std::string status;
+  std::string status;  // as the shell shows it, or kWaitsForKey
   std::vector<std::string> files;
 };
 
@@ -56,6 +61,8 @@ bool WaitUntil(Condition condition) {
   }
   return true;
 }
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::vector<std::string> ScreenRows(const sim::Screen& screen) {
   std::vector<std::string> rows;
@@ -79,13 +86,13 @@ std::string StartScreenBytes(const sim::Screen& screen) {
          std::to_string(screen.cursorColumn + 1) + "H";
 }
 
-// The words a shell would hand vume for the command tail, taken as typed
-// (no pattern expanded): the PC hands the program the tail as it is.
+// The words a shell hands vume for the command tail, taken as typed (no
+// pattern expanded, as if quoted): the PC hands the program the tail as
+// it is.
 std::vector<std::string> Arguments(const sim::Scenario& scenario) {
   std::vector<std::string> words;
   std::istringstream tail(scenario.CommandTail());
-  std::string word;
-  while (tail >> word) {
+  for (std::string word; tail >> word;) {
     std::string utf8;
     for (const char code : word) {
       char bytes[4];
@@ -95,6 +102,81 @@ std::vector<std::string> Arguments(const sim::Scenario& scenario) {
   }
   return words;
 }
+
+// ---- The virtual PC's side -------------------------------------------------
+
+// Files left: those staged, less those the run deleted (named under the
+// drive C: the run had, whose root is driveRoot on the staged drive).
+std::vector<std::string> FilesLeft(const std::vector<std::string>& staged,
+                                   const std::vector<std::string>& deleted,
+                                   const std::string& driveRoot) {
+  std::vector<std::string> left;
+  for (const std::string& line : staged) {
+    const std::string path = line.substr(0, line.find(' '));
+    bool gone = false;
+    for (const std::string& dosPath : deleted) {
+      gone = gone || driveRoot + dosPath.substr(2) == path;
+    }
+    if (!gone) left.push_back(line);
+  }
+  return left;
+}
+
+// A command line the terminal build refuses before it starts: the reason
+// on the terminal, status 3, nothing touched.
+RunResult Refused(const sim::Screen& startScreen, const std::string& refusal,
+                  const std::vector<std::string>& staged) {
+  sim::Screen screen = startScreen;
+  for (const char c : "vume: " + refusal + "\r\n") {
+    screen.Teletype(static_cast<uint8_t>(c));
+  }
+  printf(
+      "known difference applied: a command line refused before the "
+      "start\n");
+  return {ScreenRows(screen), "3", staged};
+}
+
+// The virtual PC's run of the request the terminal build's core gets,
+// with the terminal build's own differences applied.
+RunResult RunOnVirtualPc(const sim::Scenario& scenario,
+                         const terminal::CommandReading& reading,
+                         const std::vector<std::string>& staged) {
+  const sim::Scenario run =
+      reading.movedTo.empty() ? scenario
+                              : terminal::MovedDrive(scenario, reading.movedTo);
+  auto pc = std::make_unique<sim::VirtualPc>();
+  sim::SetUpMachine(run, *pc);
+  if (pc->dos.commandTail != " " + reading.tail) {
+    printf(
+        "known difference applied: the command line read the Linux way, "
+        "as \"%s\"\n",
+        reading.tail.c_str());
+  }
+  if (!reading.movedTo.empty()) {
+    printf("known difference applied: drive C: moved to %s\n",
+           reading.movedTo.c_str());
+  }
+  terminal::ActAsTerminalBuild(reading, *pc);
+  const sim::Outcome outcome = sim::RunProgram(*pc);
+  if (terminal::AddRunSummary(*pc)) {
+    printf(
+        "known difference applied: the summary line after a complete "
+        "walk\n");
+  }
+  const int status = terminal::TerminalStatus(scenario, *pc, outcome);
+  if (status != outcome.status) {
+    printf(
+        "known difference applied: status %d for a run stopped by "
+        "Ctrl-C\n",
+        status);
+  }
+  const std::string root = reading.movedTo.empty() ? "C:" : reading.movedTo;
+  return {ScreenRows(pc->screen),
+          outcome.ended ? std::to_string(status) : kWaitsForKey,
+          FilesLeft(staged, pc->dos.deletedPaths, root)};
+}
+
+// ---- The terminal's side ---------------------------------------------------
 
 // Bytes waiting to be read on the pane's terminal.
 int BytesWaiting(const std::string& tty) {
@@ -106,11 +188,18 @@ int BytesWaiting(const std::string& tty) {
   return waiting;
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
+  std::vector<std::string> result;
+  std::istringstream screen(run.Screen());
+  for (std::string row; std::getline(screen, row);) result.push_back(row);
+  result.resize(rows);
+  return result;
+}
 
 // Types the keys: the first burst ahead of vume's start, each later one
-// once vume has read everything before it.
+// once vume has started writing and has read everything before it.
 void TypeKeys(TmuxRun& run, const std::vector<std::string>& bursts,
+              const std::vector<std::string>& startRows,
               const std::string& state) {
   const std::string tty = run.PaneTty();
   const std::string first = bursts.empty() ? "" : bursts[0];
@@ -119,22 +208,27 @@ void TypeKeys(TmuxRun& run, const std::vector<std::string>& bursts,
           [&] { return BytesWaiting(tty) == static_cast<int>(first.size()); }))
     throw std::runtime_error("the keys typed ahead never reached the pane");
   std::ofstream(state + "/go");
+  const int rows = static_cast<int>(startRows.size());
   for (size_t i = 1; i < bursts.size(); ++i) {
-    WaitUntil(
-        [&] { return BytesWaiting(tty) == 0 || Exists(state + "/status"); });
+    WaitUntil([&] {
+      return Exists(state + "/status") ||
+             (BytesWaiting(tty) == 0 && PaneRows(run, rows) != startRows);
+    });
     std::this_thread::sleep_for(kEscapeSettle);
     run.Send(bursts[i]);
   }
 }
 
-RunResult RunInTerminal(const sim::Scenario& scenario,
+RunResult RunInTerminal(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& bursts,
                         const sim::Screen& startScreen,
-                        const std::string& drive, const std::string& state) {
+                        const RunResult& expected, const std::string& drive,
+                        const std::string& state) {
   std::ofstream(state + "/start-screen") << StartScreenBytes(startScreen);
   // Keys typed ahead stay bytes until vume reads them, as its own terminal
   // mode would leave them: no echo, no signal keys, no flow control.
   TmuxRun::Options options;
-  options.arguments = Arguments(scenario);
+  options.arguments = arguments;
   options.columns = startScreen.Columns();
   options.rows = startScreen.rows;
   const std::string s = test_support::Quoted(state);
@@ -151,19 +245,26 @@ RunResult RunInTerminal(const sim::Scenario& scenario,
   TmuxRun run(drive, state, options);
   if (!WaitUntil([&] { return Exists(state + "/ready"); }))
     throw std::runtime_error("the pane never became ready:\n" + run.Screen());
-  TypeKeys(run, terminal::KeyBursts(scenario.keys), state);
-  if (!run.WaitForEnd())
-    throw std::runtime_error("vume did not end:\n" + run.Screen());
+  TypeKeys(run, bursts, ScreenRows(startScreen), state);
+  if (expected.status == kWaitsForKey) {
+    // Only the screen tells that vume has come to wait; the time after it
+    // shows that it stays.
+    WaitUntil([&] { return PaneRows(run, startScreen.rows) == expected.rows; });
+    std::this_thread::sleep_for(kStillWaiting);
+  } else {
+    run.WaitForEnd();
+  }
   RunResult result;
-  std::istringstream screen(run.Screen());
-  for (std::string row; std::getline(screen, row);) result.rows.push_back(row);
-  result.rows.resize(startScreen.rows);
-  result.status = run.ExitStatus();
-  if (run.SettingsAfter() != run.SettingsBefore())
+  result.rows = PaneRows(run, startScreen.rows);
+  const bool ended = Exists(state + "/status");
+  result.status = ended ? run.ExitStatus() : kWaitsForKey;
+  if (ended && run.SettingsAfter() != run.SettingsBefore())
     result.status += " (terminal settings not restored)";
   result.files = terminal::HostFilesLeft(drive);
   return result;
 }
+
+// ---- The comparison --------------------------------------------------------
 
 void PrintLines(const char* title, const std::vector<std::string>& expected,
                 const std::vector<std::string>& actual) {
@@ -180,6 +281,16 @@ void PrintLines(const char* title, const std::vector<std::string>& expected,
   }
 }
 
+// A temporary folder, removed with everything in it unless kept.
+struct WorkDirectory {
+  std::string path;
+  bool keep;
+  ~WorkDirectory() {
+    std::error_code ignored;
+    if (!keep) std::filesystem::remove_all(path, ignored);
+  }
+};
+
 int Compare(const std::string& path, bool keep) {
   const sim::Scenario scenario = sim::LoadScenario(path);
   const std::string why = terminal::WhyNotComparable(scenario);
@@ -189,62 +300,39 @@ int Compare(const std::string& path, bool keep) {
   }
   char pattern[] = "/tmp/vume-scenario-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::string work = pattern;
-  struct Cleanup {
-    std::string work;
-    bool keep;
-    ~Cleanup() {
-      std::error_code ignored;
-      if (!keep) std::filesystem::remove_all(work, ignored);
-    }
-  } cleanup{work, keep};
-  const std::string drive = work + "/drive";
-  const std::string state = work + "/state";
+  const WorkDirectory work{pattern, keep};
+  const std::string drive = work.path + "/drive";
+  const std::string state = work.path + "/state";
   std::filesystem::create_directory(drive);
   std::filesystem::create_directory(state);
   terminal::StageDrive(scenario, drive);
   const sim::Scenario ordered = terminal::InHostOrder(scenario, drive);
+  const std::vector<std::string> staged = terminal::HostFilesLeft(drive);
 
-  auto pc = std::make_unique<sim::VirtualPc>();
-  sim::SetUpMachine(ordered, *pc);
-  const sim::Screen startScreen = pc->screen;
-  const sim::Outcome outcome = sim::RunProgram(*pc);
-  if (!outcome.ended) {
-    printf(
-        "%s: not run in a terminal: the run waits for a key the "
-        "scenario does not type\n",
-        path.c_str());
-    return kSkipped;
-  }
-  if (terminal::AddRunSummary(*pc)) {
-    printf(
-        "known difference applied: the summary line after a complete "
-        "walk\n");
-  }
-  const std::vector<std::string> rows = ScreenRows(pc->screen);
-  const std::string status =
-      std::to_string(terminal::TerminalStatus(ordered, *pc, outcome));
-  if (status != std::to_string(outcome.status)) {
-    printf(
-        "known difference applied: status %s for a run stopped by "
-        "Ctrl-C\n",
-        status.c_str());
-  }
-  const std::vector<std::string> files =
-      terminal::ComparableFiles(sim::ListFiles(*pc));
+  auto startPc = std::make_unique<sim::VirtualPc>();
+  sim::SetUpMachine(ordered, *startPc);
+  const sim::Screen& startScreen = startPc->screen;
+  const std::vector<std::string> arguments = Arguments(scenario);
+  const terminal::CommandReading reading =
+      terminal::ReadCommandLine(drive, arguments);
+  const RunResult expected = reading.refused
+                                 ? Refused(startScreen, reading.refusal, staged)
+                                 : RunOnVirtualPc(ordered, reading, staged);
+  const RunResult actual =
+      RunInTerminal(arguments, terminal::KeyBursts(ordered.keys), startScreen,
+                    expected, drive, state);
 
-  const RunResult terminalRun =
-      RunInTerminal(ordered, startScreen, drive, state);
-  const bool same = rows == terminalRun.rows && status == terminalRun.status &&
-                    files == terminalRun.files;
+  const bool same = expected.rows == actual.rows &&
+                    expected.status == actual.status &&
+                    expected.files == actual.files;
   printf("%s: vume in a terminal and the virtual PC %s\n", path.c_str(),
          same ? "agree" : "differ");
   if (!same || keep) {
-    PrintLines("screen rows", rows, terminalRun.rows);
-    PrintLines("exit status", {status}, {terminalRun.status});
-    PrintLines("files left", files, terminalRun.files);
+    PrintLines("screen rows", expected.rows, actual.rows);
+    PrintLines("exit status", {expected.status}, {actual.status});
+    PrintLines("files left", expected.files, actual.files);
   }
-  if (keep) printf("temporary tree kept: %s\n", work.c_str());
+  if (keep) printf("temporary tree kept: %s\n", work.path.c_str());
   return same ? kSame : kDifferent;
 }
 }  // namespace
