@@ -68,6 +68,7 @@ std::optional<std::string> TerminalBytes(uint16_t keystroke) {
 }
 
 std::vector<std::string> KeyBursts(const std::vector<uint16_t>& keys) {
+  const std::string esc(1, static_cast<char>(kEsc));
   std::vector<std::string> bursts(1);
   for (const uint16_t key : keys) {
     const std::optional<std::string> bytes = TerminalBytes(key);
@@ -75,11 +76,16 @@ std::vector<std::string> KeyBursts(const std::vector<uint16_t>& keys) {
       throw std::invalid_argument("no terminal key for " +
                                   sim::NameOfKeystroke(key));
     }
-    bursts.back() += *bytes;
-    if (*bytes == std::string(1, static_cast<char>(kEsc)))
-      bursts.emplace_back();
+    if (*bytes != esc) {
+      bursts.back() += *bytes;
+      continue;
+    }
+    // The first burst is typed ahead: an Esc never goes with it.
+    if (bursts.size() == 1 || !bursts.back().empty()) bursts.emplace_back();
+    bursts.back() = esc;
+    bursts.emplace_back();
   }
-  if (bursts.back().empty()) bursts.pop_back();
+  if (bursts.size() > 1 && bursts.back().empty()) bursts.pop_back();
   return bursts;
 }
 

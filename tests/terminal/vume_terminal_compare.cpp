@@ -39,7 +39,7 @@ constexpr int kHarnessError = 2;
 constexpr int kSkipped = 77;
 constexpr auto kPatience = std::chrono::seconds(10);
 // Longer than the terminal build waits to tell Esc from the start of a
-// key's sequence.
+// key's sequence: a screen unchanged that long waits for a key.
 constexpr auto kEscapeSettle = std::chrono::milliseconds(150);
 // How long a run that waits for a key must go on waiting.
 constexpr auto kStillWaiting = std::chrono::milliseconds(300);
@@ -196,8 +196,38 @@ std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
   return result;
 }
 
+int RowsWritten(const std::vector<std::string>& rows) {
+  int written = 0;
+  for (const std::string& row : rows) written += row.empty() ? 0 : 1;
+  return written;
+}
+
+// Waits until vume has read every key sent, has written on the screen
+// (so its colour query at start is over) and has stopped writing for a
+// while, so that it waits for a key; or until it has ended.
+void WaitForKeyRead(const TmuxRun& run, const std::string& tty,
+                    const std::vector<std::string>& startRows,
+                    const std::string& state) {
+  const int rows = static_cast<int>(startRows.size());
+  std::vector<std::string> seen = startRows;
+  auto seenSince = std::chrono::steady_clock::now();
+  WaitUntil([&] {
+    if (Exists(state + "/status")) return true;
+    const std::vector<std::string> now = PaneRows(run, rows);
+    const auto at = std::chrono::steady_clock::now();
+    if (now != seen) {
+      seen = now;
+      seenSince = at;
+      return false;
+    }
+    return BytesWaiting(tty) == 0 &&
+           RowsWritten(now) > RowsWritten(startRows) &&
+           at - seenSince >= kEscapeSettle;
+  });
+}
+
 // Types the keys: the first burst ahead of vume's start, each later one
-// once vume has started writing and has read everything before it.
+// once vume waits for a key with everything before it read.
 void TypeKeys(TmuxRun& run, const std::vector<std::string>& bursts,
               const std::vector<std::string>& startRows,
               const std::string& state) {
@@ -208,13 +238,8 @@ void TypeKeys(TmuxRun& run, const std::vector<std::string>& bursts,
           [&] { return BytesWaiting(tty) == static_cast<int>(first.size()); }))
     throw std::runtime_error("the keys typed ahead never reached the pane");
   std::ofstream(state + "/go");
-  const int rows = static_cast<int>(startRows.size());
   for (size_t i = 1; i < bursts.size(); ++i) {
-    WaitUntil([&] {
-      return Exists(state + "/status") ||
-             (BytesWaiting(tty) == 0 && PaneRows(run, rows) != startRows);
-    });
-    std::this_thread::sleep_for(kEscapeSettle);
+    WaitForKeyRead(run, tty, startRows, state);
     run.Send(bursts[i]);
   }
 }
