@@ -105,6 +105,13 @@ std::vector<std::string> Arguments(const sim::Scenario& scenario) {
 
 // ---- The virtual PC's side -------------------------------------------------
 
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
 // Files left: those staged, less those the run deleted (named under the
 // drive C: the run had, whose root is driveRoot on the staged drive).
 std::vector<std::string> FilesLeft(const std::vector<std::string>& staged,
@@ -146,7 +153,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
                               : terminal::MovedDrive(scenario, reading.movedTo);
   auto pc = std::make_unique<sim::VirtualPc>();
   sim::SetUpMachine(run, *pc);
-  if (pc->dos.commandTail != " " + reading.tail) {
+  if (Words(pc->dos.commandTail) != Words(reading.tail)) {
     printf(
         "known difference applied: the command line read the Linux way, "
         "as \"%s\"\n",
