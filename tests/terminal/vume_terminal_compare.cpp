@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -203,10 +204,16 @@ std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
   return result;
 }
 
-int RowsWritten(const std::vector<std::string>& rows) {
-  int written = 0;
-  for (const std::string& row : rows) written += row.empty() ? 0 : 1;
-  return written;
+// Whether the pane shows a row of text the start screen did not have;
+// rows that only scrolled do not count.
+bool ShowsNewText(const std::vector<std::string>& rows,
+                  const std::vector<std::string>& startRows) {
+  for (const std::string& row : rows) {
+    if (!row.empty() &&
+        std::find(startRows.begin(), startRows.end(), row) == startRows.end())
+      return true;
+  }
+  return false;
 }
 
 // Waits until vume has read every key sent, has written on the screen
@@ -227,8 +234,7 @@ void WaitForKeyRead(const TmuxRun& run, const std::string& tty,
       seenSince = at;
       return false;
     }
-    return BytesWaiting(tty) == 0 &&
-           RowsWritten(now) > RowsWritten(startRows) &&
+    return BytesWaiting(tty) == 0 && ShowsNewText(now, startRows) &&
            at - seenSince >= kEscapeSettle;
   });
 }
