@@ -56,7 +56,8 @@ std::string Script(const std::string& drive, const std::string& state,
   return "set -m\n"
          "trap : INT QUIT\n"
          "cd " +
-         Quoted(drive) + " || exit 1\n" + "stty -g > " + s + "/before\n" +
+         Quoted(drive) + " || exit 1\n" + options.prelude + "\n" +
+         "stty -g > " + s + "/before\n" +
          "sh -c 'echo $$ > \"$0\"/pid; exec \"$@\"' " + s + " " + program +
          " " + options.redirect + "\n" +
          "status=$?\n"
@@ -150,10 +151,13 @@ std::string TmuxRun::ExitStatus() const { return State("status"); }
 std::string TmuxRun::SettingsBefore() const { return State("before"); }
 std::string TmuxRun::SettingsAfter() const { return State("after"); }
 
-std::string TmuxRun::SettingsNow() const {
+std::string TmuxRun::PaneTty() const {
   const std::string tty = Tmux("display-message -p -t 0 '#{pane_tty}'");
-  std::string settings =
-      RunAndRead("stty -g -F " + tty.substr(0, tty.find('\n')));
+  return tty.substr(0, tty.find('\n'));
+}
+
+std::string TmuxRun::SettingsNow() const {
+  std::string settings = RunAndRead("stty -g -F " + PaneTty());
   while (!settings.empty() && settings.back() == '\n') settings.pop_back();
   return settings;
 }

@@ -27,6 +27,9 @@ class TmuxRun {
     // The pane's own colours, which tmux gives as its answer to the
     // colour queries ("fg=#000000,bg=#ffffff"); none when empty.
     std::string paneStyle;
+    // Shell commands the pane runs before it records the settings and
+    // starts the program, e.g. to draw a start screen.
+    std::string prelude;
   };
 
   // Starts the program in a fresh pane whose start directory is drive.
@@ -55,6 +58,8 @@ class TmuxRun {
   std::string SettingsAfter() const;
   // The pane's terminal settings now, as stty -g prints them.
   std::string SettingsNow() const;
+  // The path of the pane's terminal device.
+  std::string PaneTty() const;
 
  private:
   std::string Tmux(const std::string& arguments) const;

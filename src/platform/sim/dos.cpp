@@ -259,7 +259,9 @@ uint16_t DosDeleteFile(const char* path) {
 }
 
 // On DOS every program has an extension.
-bool DosProgramsHaveNoExtension() { return false; }
+bool DosProgramsHaveNoExtension() {
+  return Machine().dos.programsHaveNoExtension;
+}
 
 uint8_t DosCurrentDrive() {
   return static_cast<uint8_t>(Machine().dos.currentDrive - 'A');

@@ -107,6 +107,9 @@ struct Dos {
   std::map<DosCall, int> callCounts;
   int totalCalls = 0;
   std::vector<std::string> deletedPaths;  // in order
+  // False as on DOS; true stands for a host where programs and scripts
+  // have no extension, as the terminal build's Linux.
+  bool programsHaveNoExtension = false;
 };
 
 // ---- Events armed before the run --------------------------------------------

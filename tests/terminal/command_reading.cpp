@@ -1,0 +1,30 @@
+// Prints how the terminal build reads its command line in the current
+// directory (drive C:), so the harness can hand the virtual PC the same
+// request:
+//   action run|version|refuse
+//   drive keep|move|unmount
+//   at HOST-PATH            (for move)
+//   tail TEXT               (code page 437)
+//   refusal TEXT
+#include <stdio.h>
+
+#include "platform/posix/command_arguments.h"
+#include "platform/posix/host_drive.h"
+
+int main(int argc, char** argv) {
+  posix::MountDrive(".");
+  const posix::CommandRequest request =
+      posix::TranslateCommandLine(argc, argv, posix::CurrentDriveLocation());
+  using Action = posix::CommandRequest::Action;
+  using Drive = posix::CommandRequest::Drive;
+  const char* action = request.action == Action::kRun       ? "run"
+                       : request.action == Action::kVersion ? "version"
+                                                            : "refuse";
+  const char* drive = request.drive == Drive::kKeep     ? "keep"
+                      : request.drive == Drive::kMoveTo ? "move"
+                                                        : "unmount";
+  printf("action %s\ndrive %s\nat %s\ntail %s\nrefusal %s\n", action, drive,
+         request.driveHostPath.c_str(), request.tail.c_str(),
+         request.refusal.c_str());
+  return 0;
+}

@@ -1,0 +1,34 @@
+// How the terminal build reads a scenario's command line, asked of the
+// build's own code (vume-command-reading) in the staged drive, and the
+// virtual PC set up to run the request the terminal build's core gets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/scenario.h"
+#include "platform/sim/virtual_pc.h"
+
+namespace terminal {
+
+struct CommandReading {
+  bool refused = false;
+  std::string refusal;     // what vume writes before it ends with status 3
+  bool unmounted = false;  // the start directory is missing: no drive
+  std::string movedTo;     // drive C: moved to this DOS path ("C:\V1.2")
+  std::string tail;        // code page 437, as the core reads it
+};
+
+CommandReading ReadCommandLine(const std::string& drive,
+                               const std::vector<std::string>& arguments);
+
+// The scenario as the core sees it when drive C: moved to movedTo: the
+// entries below it, with movedTo as their root.
+sim::Scenario MovedDrive(const sim::Scenario& scenario,
+                         const std::string& movedTo);
+
+// Hands the machine's core the request the terminal build makes of the
+// command: its tail, and no drive when the start directory is missing.
+void ActAsTerminalBuild(const CommandReading& reading, sim::VirtualPc& pc);
+
+}  // namespace terminal

@@ -1,0 +1,69 @@
+#include <sstream>
+
+#include "command_reading.h"
+#include "shell_command.h"
+
+namespace terminal {
+namespace {
+// "DOCS.V2/.HIDDEN" -> "C:\DOCS.V2\HIDDEN": staged names are DOS names,
+// hidden ones behind a dot.
+std::string DosPathOf(const std::string& hostPath) {
+  std::string dos = "C:";
+  std::istringstream parts(hostPath);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part.empty() || part == ".") continue;
+    dos += "\\" + (part[0] == '.' ? part.substr(1) : part);
+  }
+  return dos;
+}
+
+std::string Value(const std::string& output, const std::string& key) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, key.size() + 1, key + " ") == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  throw std::runtime_error("vume-command-reading said no " + key + ":\n" +
+                           output);
+}
+}  // namespace
+
+CommandReading ReadCommandLine(const std::string& drive,
+                               const std::vector<std::string>& arguments) {
+  std::string command =
+      "cd " + test_support::Quoted(drive) + " && " VUME_COMMAND_READING;
+  for (const std::string& argument : arguments) {
+    command += " " + test_support::Quoted(argument);
+  }
+  const std::string output = test_support::RunCommand(command);
+  CommandReading reading;
+  reading.refused = Value(output, "action") == "refuse";
+  reading.refusal = Value(output, "refusal");
+  const std::string placed = Value(output, "drive");
+  reading.unmounted = placed == "unmount";
+  if (placed == "move") reading.movedTo = DosPathOf(Value(output, "at"));
+  reading.tail = Value(output, "tail");
+  return reading;
+}
+
+sim::Scenario MovedDrive(const sim::Scenario& scenario,
+                         const std::string& movedTo) {
+  sim::Scenario moved = scenario;
+  moved.entries.clear();
+  const std::string prefix = movedTo + "\\";
+  for (sim::EntrySpec entry : scenario.entries) {
+    if (entry.path.compare(0, prefix.size(), prefix) != 0) continue;
+    entry.path = "C:\\" + entry.path.substr(prefix.size());
+    moved.entries.push_back(entry);
+  }
+  return moved;
+}
+
+void ActAsTerminalBuild(const CommandReading& reading, sim::VirtualPc& pc) {
+  pc.dos.commandTail = " " + reading.tail;
+  pc.dos.programsHaveNoExtension = true;
+  if (reading.unmounted) pc.dos.drives['C'].notReady = true;
+}
+
+}  // namespace terminal

@@ -1,0 +1,42 @@
+#include "terminal_differences.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/posix/run_summary.h"
+#include "text/console_text.h"
+
+namespace terminal {
+namespace {
+constexpr uint8_t kCtrlC = 0x03;
+constexpr int kStoppedByCtrlC = 130;
+
+bool HasCtrlC(const std::vector<uint16_t>& keys) {
+  return std::any_of(keys.begin(), keys.end(),
+                     [](uint16_t key) { return (key & 0xFF) == kCtrlC; });
+}
+}  // namespace
+
+bool AddRunSummary(sim::VirtualPc& pc) {
+  if (!pc.report.reported) return false;
+  const std::string line =
+      posix::SummaryLine(pc.report.totals, pc.report.extension);
+  // The core's own way to write a line, as the terminal build writes it.
+  sim::MachineScope scope(pc);
+  ConsoleWriteText(reinterpret_cast<const uint8_t*>(line.data()),
+                   static_cast<uint8_t>(line.size()));
+  EndLineAndClear();
+  return true;
+}
+
+int TerminalStatus(const sim::Scenario& scenario, const sim::VirtualPc& pc,
+                   const sim::Outcome& outcome) {
+  const std::vector<uint16_t> left(pc.keyboard.buffer.begin(),
+                                   pc.keyboard.buffer.end());
+  const bool ctrlCTaken = HasCtrlC(scenario.keys) && !HasCtrlC(left);
+  const bool stopped = outcome.status == 0 && !pc.report.reported;
+  return stopped && ctrlCTaken ? kStoppedByCtrlC : outcome.status;
+}
+
+}  // namespace terminal

@@ -1,0 +1,23 @@
+// Undoing, on the virtual PC's side, what the terminal build does
+// differently by nature (listed with their reasons in ../KNOWN-DIFFERENCES
+// beside this harness), so that everything else can be compared exactly.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/sim/scenario.h"
+#include "platform/sim/virtual_pc.h"
+
+namespace terminal {
+
+// The terminal build closes a complete walk with a summary line: it is
+// written on the virtual PC's screen where and as the terminal build writes
+// it. Returns whether the walk was complete.
+bool AddRunSummary(sim::VirtualPc& pc);
+
+// The status the terminal build ends with where the PC's run ended with
+// outcome: 130 for a run stopped by Ctrl-C, the PC's errorlevel otherwise.
+int TerminalStatus(const sim::Scenario& scenario, const sim::VirtualPc& pc,
+                   const sim::Outcome& outcome);
+
+}  // namespace terminal

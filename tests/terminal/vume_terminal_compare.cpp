@@ -1,0 +1,399 @@
+// Runs one scenario on the virtual PC and the terminal build (vume) in a
+// tmux pane over a temporary tree made from the scenario's drive C:, and
+// compares what the two runs left: the characters of every screen row,
+// the exit status and the files left. The pane is drawn as the PC's screen
+// stood when the command was typed, and the scenario's keys are typed
+// ahead into it before vume starts.
+//   vume-terminal-compare [--keep] SCENARIO
+// Exit status: 0 same, 1 different, 2 harness error, 77 a scenario the
+// terminal cannot run (or no tmux). --keep leaves the temporary tree.
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_reading.h"
+#include "platform/code_page_437.h"
+#include "platform/sim/report.h"
+#include "platform/sim/scenario.h"
+#include "staged_tree.h"
+#include "terminal_differences.h"
+#include "terminal_eligibility.h"
+#include "terminal_keystrokes.h"
+#include "tmux_session.h"
+
+namespace {
+constexpr int kSame = 0;
+constexpr int kDifferent = 1;
+constexpr int kHarnessError = 2;
+constexpr int kSkipped = 77;
+constexpr auto kPatience = std::chrono::seconds(10);
+// Longer than the terminal build waits to tell Esc from the start of a
+// key's sequence: a screen unchanged that long waits for a key.
+constexpr auto kEscapeSettle = std::chrono::milliseconds(150);
+// How long a run that waits for a key must go on waiting.
+constexpr auto kStillWaiting = std::chrono::milliseconds(300);
+const char kWaitsForKey[] = "(waits for a key)";
+
+// What a run left, in the form both runs can show.
+struct RunResult {
+  std::vector<std::string> rows;
+  std::string status;  // as the shell shows it, or kWaitsForKey
+  std::vector<std::string> files;
+};
+
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::vector<std::string> ScreenRows(const sim::Screen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < screen.rows; ++row) {
+    rows.push_back(sim::RowText(screen, row));
+  }
+  return rows;
+}
+
+// What draws the PC's screen on a blank terminal of its size, the cursor
+// left where the PC has it.
+std::string StartScreenBytes(const sim::Screen& screen) {
+  std::string bytes = "\x1b[H\x1b[2J";
+  const std::vector<std::string> rows = ScreenRows(screen);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (!rows[row].empty()) {
+      bytes += "\x1b[" + std::to_string(row + 1) + ";1H" + rows[row];
+    }
+  }
+  return bytes + "\x1b[" + std::to_string(screen.cursorRow + 1) + ";" +
+         std::to_string(screen.cursorColumn + 1) + "H";
+}
+
+// The words a shell hands vume for the command tail, taken as typed (no
+// pattern expanded, as if quoted): the PC hands the program the tail as
+// it is.
+std::vector<std::string> Arguments(const sim::Scenario& scenario) {
+  std::vector<std::string> words;
+  std::istringstream tail(scenario.CommandTail());
+  for (std::string word; tail >> word;) {
+    std::string utf8;
+    for (const char code : word) {
+      char bytes[4];
+      utf8.append(bytes, CodePage437ToUtf8(static_cast<uint8_t>(code), bytes));
+    }
+    words.push_back(utf8);
+  }
+  return words;
+}
+
+// ---- The virtual PC's side -------------------------------------------------
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// Files left: those staged, less those the run deleted (named under the
+// drive C: the run had, whose root is driveRoot on the staged drive).
+std::vector<std::string> FilesLeft(const std::vector<std::string>& staged,
+                                   const std::vector<std::string>& deleted,
+                                   const std::string& driveRoot) {
+  std::vector<std::string> left;
+  for (const std::string& line : staged) {
+    const std::string path = line.substr(0, line.find(' '));
+    bool gone = false;
+    for (const std::string& dosPath : deleted) {
+      gone = gone || driveRoot + dosPath.substr(2) == path;
+    }
+    if (!gone) left.push_back(line);
+  }
+  return left;
+}
+
+// A command line the terminal build refuses before it starts: the reason
+// on the terminal, status 3, nothing touched.
+RunResult Refused(const sim::Screen& startScreen, const std::string& refusal,
+                  const std::vector<std::string>& staged) {
+  sim::Screen screen = startScreen;
+  for (const char c : "vume: " + refusal + "\r\n") {
+    screen.Teletype(static_cast<uint8_t>(c));
+  }
+  printf(
+      "known difference applied: a command line refused before the "
+      "start\n");
+  return {ScreenRows(screen), "3", staged};
+}
+
+// The virtual PC's run of the request the terminal build's core gets,
+// with the terminal build's own differences applied.
+RunResult RunOnVirtualPc(const sim::Scenario& scenario,
+                         const terminal::CommandReading& reading,
+                         const std::vector<std::string>& staged) {
+  const sim::Scenario run =
+      reading.movedTo.empty() ? scenario
+                              : terminal::MovedDrive(scenario, reading.movedTo);
+  auto pc = std::make_unique<sim::VirtualPc>();
+  sim::SetUpMachine(run, *pc);
+  if (Words(pc->dos.commandTail) != Words(reading.tail)) {
+    printf(
+        "known difference applied: the command line read the Linux way, "
+        "as \"%s\"\n",
+        reading.tail.c_str());
+  }
+  if (!reading.movedTo.empty()) {
+    printf("known difference applied: drive C: moved to %s\n",
+           reading.movedTo.c_str());
+  }
+  terminal::ActAsTerminalBuild(reading, *pc);
+  const sim::Outcome outcome = sim::RunProgram(*pc);
+  if (terminal::AddRunSummary(*pc)) {
+    printf(
+        "known difference applied: the summary line after a complete "
+        "walk\n");
+  }
+  const int status = terminal::TerminalStatus(scenario, *pc, outcome);
+  if (status != outcome.status) {
+    printf(
+        "known difference applied: status %d for a run stopped by "
+        "Ctrl-C\n",
+        status);
+  }
+  const std::string root = reading.movedTo.empty() ? "C:" : reading.movedTo;
+  return {ScreenRows(pc->screen),
+          outcome.ended ? std::to_string(status) : kWaitsForKey,
+          FilesLeft(staged, pc->dos.deletedPaths, root)};
+}
+
+// ---- The terminal's side ---------------------------------------------------
+
+// Bytes waiting to be read on the pane's terminal.
+int BytesWaiting(const std::string& tty) {
+  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int waiting = -1;
+  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
+  close(fd);
+  return waiting;
+}
+
+std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
+  std::vector<std::string> result;
+  std::istringstream screen(run.Screen());
+  for (std::string row; std::getline(screen, row);) result.push_back(row);
+  result.resize(rows);
+  return result;
+}
+
+// Whether the pane shows a row of text the start screen did not have;
+// rows that only scrolled do not count.
+bool ShowsNewText(const std::vector<std::string>& rows,
+                  const std::vector<std::string>& startRows) {
+  for (const std::string& row : rows) {
+    if (!row.empty() &&
+        std::find(startRows.begin(), startRows.end(), row) == startRows.end())
+      return true;
+  }
+  return false;
+}
+
+// Waits until vume has read every key sent, has written on the screen
+// (so its colour query at start is over) and has stopped writing for a
+// while, so that it waits for a key; or until it has ended.
+void WaitForKeyRead(const TmuxRun& run, const std::string& tty,
+                    const std::vector<std::string>& startRows,
+                    const std::string& state) {
+  const int rows = static_cast<int>(startRows.size());
+  std::vector<std::string> seen = startRows;
+  auto seenSince = std::chrono::steady_clock::now();
+  WaitUntil([&] {
+    if (Exists(state + "/status")) return true;
+    const std::vector<std::string> now = PaneRows(run, rows);
+    const auto at = std::chrono::steady_clock::now();
+    if (now != seen) {
+      seen = now;
+      seenSince = at;
+      return false;
+    }
+    return BytesWaiting(tty) == 0 && ShowsNewText(now, startRows) &&
+           at - seenSince >= kEscapeSettle;
+  });
+}
+
+// Types the keys: the first burst ahead of vume's start, each later one
+// once vume waits for a key with everything before it read.
+void TypeKeys(TmuxRun& run, const std::vector<std::string>& bursts,
+              const std::vector<std::string>& startRows,
+              const std::string& state) {
+  const std::string tty = run.PaneTty();
+  const std::string first = bursts.empty() ? "" : bursts[0];
+  if (!first.empty()) run.Send(first);
+  if (!WaitUntil(
+          [&] { return BytesWaiting(tty) == static_cast<int>(first.size()); }))
+    throw std::runtime_error("the keys typed ahead never reached the pane");
+  std::ofstream(state + "/go");
+  for (size_t i = 1; i < bursts.size(); ++i) {
+    WaitForKeyRead(run, tty, startRows, state);
+    run.Send(bursts[i]);
+  }
+}
+
+RunResult RunInTerminal(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& bursts,
+                        const sim::Screen& startScreen,
+                        const RunResult& expected, const std::string& drive,
+                        const std::string& state) {
+  std::ofstream(state + "/start-screen") << StartScreenBytes(startScreen);
+  // Keys typed ahead stay bytes until vume reads them, as its own terminal
+  // mode would leave them: no echo, no signal keys, no flow control.
+  TmuxRun::Options options;
+  options.arguments = arguments;
+  options.columns = startScreen.Columns();
+  options.rows = startScreen.rows;
+  const std::string s = test_support::Quoted(state);
+  options.prelude =
+      "stty -icanon -isig -iexten -echo -icrnl -ixon min 1\n"
+      "cat " +
+      s +
+      "/start-screen\n"
+      ": > " +
+      s +
+      "/ready\n"
+      "while [ ! -e " +
+      s + "/go ]; do sleep 0.01; done";
+  TmuxRun run(drive, state, options);
+  if (!WaitUntil([&] { return Exists(state + "/ready"); }))
+    throw std::runtime_error("the pane never became ready:\n" + run.Screen());
+  TypeKeys(run, bursts, ScreenRows(startScreen), state);
+  if (expected.status == kWaitsForKey) {
+    // Only the screen tells that vume has come to wait; the time after it
+    // shows that it stays.
+    WaitUntil([&] { return PaneRows(run, startScreen.rows) == expected.rows; });
+    std::this_thread::sleep_for(kStillWaiting);
+  } else {
+    run.WaitForEnd();
+  }
+  RunResult result;
+  result.rows = PaneRows(run, startScreen.rows);
+  const bool ended = Exists(state + "/status");
+  result.status = ended ? run.ExitStatus() : kWaitsForKey;
+  if (ended && run.SettingsAfter() != run.SettingsBefore())
+    result.status += " (terminal settings not restored)";
+  result.files = terminal::HostFilesLeft(drive);
+  return result;
+}
+
+// ---- The comparison --------------------------------------------------------
+
+void PrintLines(const char* title, const std::vector<std::string>& expected,
+                const std::vector<std::string>& actual) {
+  printf("%s (lines marked * differ; first the virtual PC, then vume):\n",
+         title);
+  for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+    const std::string a = i < expected.size() ? expected[i] : "(none)";
+    const std::string b = i < actual.size() ? actual[i] : "(none)";
+    if (a == b) {
+      printf("  |%s\n", a.c_str());
+    } else {
+      printf("* |%s\n* |%s\n", a.c_str(), b.c_str());
+    }
+  }
+}
+
+// A temporary folder, removed with everything in it unless kept.
+struct WorkDirectory {
+  std::string path;
+  bool keep;
+  ~WorkDirectory() {
+    std::error_code ignored;
+    if (!keep) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+int Compare(const std::string& path, bool keep) {
+  const sim::Scenario scenario = sim::LoadScenario(path);
+  const std::string why = terminal::WhyNotComparable(scenario);
+  if (!why.empty()) {
+    printf("%s: not run in a terminal: %s\n", path.c_str(), why.c_str());
+    return kSkipped;
+  }
+  char pattern[] = "/tmp/vume-scenario-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const WorkDirectory work{pattern, keep};
+  const std::string drive = work.path + "/drive";
+  const std::string state = work.path + "/state";
+  std::filesystem::create_directory(drive);
+  std::filesystem::create_directory(state);
+  terminal::StageDrive(scenario, drive);
+  const sim::Scenario ordered = terminal::InHostOrder(scenario, drive);
+  const std::vector<std::string> staged = terminal::HostFilesLeft(drive);
+
+  auto startPc = std::make_unique<sim::VirtualPc>();
+  sim::SetUpMachine(ordered, *startPc);
+  const sim::Screen& startScreen = startPc->screen;
+  const std::vector<std::string> arguments = Arguments(scenario);
+  const terminal::CommandReading reading =
+      terminal::ReadCommandLine(drive, arguments);
+  const RunResult expected = reading.refused
+                                 ? Refused(startScreen, reading.refusal, staged)
+                                 : RunOnVirtualPc(ordered, reading, staged);
+  const RunResult actual =
+      RunInTerminal(arguments, terminal::KeyBursts(ordered.keys), startScreen,
+                    expected, drive, state);
+
+  const bool same = expected.rows == actual.rows &&
+                    expected.status == actual.status &&
+                    expected.files == actual.files;
+  printf("%s: vume in a terminal and the virtual PC %s\n", path.c_str(),
+         same ? "agree" : "differ");
+  if (!same || keep) {
+    PrintLines("screen rows", expected.rows, actual.rows);
+    PrintLines("exit status", {expected.status}, {actual.status});
+    PrintLines("files left", expected.files, actual.files);
+  }
+  if (keep) printf("temporary tree kept: %s\n", work.path.c_str());
+  return same ? kSame : kDifferent;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const bool keep = !arguments.empty() && arguments[0] == "--keep";
+  if (keep) arguments.erase(arguments.begin());
+  if (arguments.size() != 1) {
+    fprintf(stderr, "usage: %s [--keep] SCENARIO\n", argv[0]);
+    return kHarnessError;
+  }
+  if (std::string(TMUX_PROGRAM).empty()) {
+    printf(
+        "%s: not run in a terminal: tmux was not found when the build "
+        "was configured\n",
+        arguments[0].c_str());
+    return kSkipped;
+  }
+  try {
+    return Compare(arguments[0], keep);
+  } catch (const std::exception& error) {
+    fprintf(stderr, "%s: %s\n", arguments[0].c_str(), error.what());
+    return kHarnessError;
+  }
+}
