@@ -9,7 +9,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 
 namespace terminal {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/backend.h"
 #include "platform/posix/run_summary.h"
 #include "text/console_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/dos_services.h"
+#include "platform/backend.h"
 #include "platform/sim/key_names.h"
 #include "terminal_keystrokes.h"
 
