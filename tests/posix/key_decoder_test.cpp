@@ -226,6 +226,10 @@ TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
       {"\x1b]11;rgb:ff\r", {13}},
       // Esc cutting an unfinished answer short is a key again.
       {"\x1b]11;rgb\x1b[A", {Extended(72)}},
+      // An Esc typed just before an answer arrives is the Esc key, not an
+      // Alt prefix that vanishes with the answer.
+      {"y\x1b\x1b[?1;2cn", {'y', 27, 'n'}},
+      {"\x1b\x1b]11;rgb:0/0/0\a", {27}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.bytes + 1;

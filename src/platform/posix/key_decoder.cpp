@@ -285,6 +285,7 @@ void KeyDecoder::FeedAfterEscape(uint8_t byte, KeyQueue& keys) {
   if (byte == ']') {
     // An OSC string: the terminal answering a query. Alt-] sends the same
     // two bytes, but an answer must never be taken for keys.
+    KeepEscapeBeforeAnswer(keys);
     state_ = State::kAnswerString;
     return;
   }
@@ -303,7 +304,16 @@ void KeyDecoder::FeedAfterEscape(uint8_t byte, KeyQueue& keys) {
   }
 }
 
+// An Esc just before an answer was no Alt prefix but an Esc typed while
+// the answer was on its way: a terminal never sends Alt with an answer.
+void KeyDecoder::KeepEscapeBeforeAnswer(KeyQueue& keys) {
+  if (!altPrefix_) return;
+  altPrefix_ = false;
+  keys.push_back(kEscape);
+}
+
 void KeyDecoder::FeedCsi(uint8_t byte, KeyQueue& keys) {
+  if (byte == '?' && parameters_.empty()) KeepEscapeBeforeAnswer(keys);
   if (byte == '[' && parameters_.empty() && !overlong_) {
     state_ = State::kLinuxFunction;  // the Linux console's F1-F5: ESC [ [ A
   } else if (IsCsiFinal(byte)) {

@@ -49,6 +49,7 @@ class KeyDecoder {
   void FeedSequence(uint8_t byte, KeyQueue& keys);
   void FeedAfterEscape(uint8_t byte, KeyQueue& keys);
   void FeedCsi(uint8_t byte, KeyQueue& keys);
+  void KeepEscapeBeforeAnswer(KeyQueue& keys);
   void FeedAnswerString(uint8_t byte, KeyQueue& keys);
   bool IsAnswerCsi() const;
   void FinishCsi(uint8_t final, KeyQueue& keys);
