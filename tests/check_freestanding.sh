@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Compiles each core source as the DOS program does and checks that the
-# objects need nothing but each other, the platform interface and the four
-# memory functions gcc may call on its own.
+# Compiles each core source as the DOS program does, once with each build's
+# limits, and checks that the objects need nothing but each other, the
+# platform interface and the four memory functions gcc may call on its own.
 #   check_freestanding.sh COMPILER SOURCE-ROOT SOURCE...
 set -euo pipefail
 compiler=$1 root=$2
@@ -12,15 +12,19 @@ trap 'rm -rf "$work"' EXIT
 flags=(-std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions
        -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
        -fno-pic -nostdlib -Wall -Wextra -Werror -I "$root")
-for source in "$@"; do
-  "$compiler" "${flags[@]}" -c "$source" -o "$work/$(basename "$source").o"
+for limits in dos posix; do
+  mkdir "$work/$limits"
+  for source in "$@"; do
+    "$compiler" "${flags[@]}" -I "$root/platform/$limits/limits" \
+      -c "$source" -o "$work/$limits/$(basename "$source").o"
+  done
 done
 
 # Functions the back-ends provide, and what gcc may call by itself.
 allowed='^(Console[A-Za-z]+|BiosEquipmentWord|ReadDisplayMemory|Dos[A-Za-z]+|ReadCommandTail|ReturnToSystem|ReportRunTotals|memcpy|memmove|memset|memcmp)$'
 
-nm --defined-only "$work"/*.o | awk 'NF == 3 { print $3 }' | sort -u >"$work/defined"
-nm -u "$work"/*.o | awk 'NF == 2 { print $2 }' | sort -u >"$work/undefined"
+nm --defined-only "$work"/*/*.o | awk 'NF == 3 { print $3 }' | sort -u >"$work/defined"
+nm -u "$work"/*/*.o | awk 'NF == 2 { print $2 }' | sort -u >"$work/undefined"
 status=0
 while read -r symbol; do
   name=$(echo "$symbol" | c++filt | sed 's/(.*//')
@@ -31,7 +35,7 @@ while read -r symbol; do
 done < <(comm -23 "$work/undefined" "$work/defined")
 
 # No static constructors: a flat DOS program never runs them.
-if nm "$work"/*.o | grep -q '_GLOBAL__sub_I_'; then
+if nm "$work"/*/*.o | grep -q '_GLOBAL__sub_I_'; then
   echo "core has static constructors" >&2
   status=1
 fi

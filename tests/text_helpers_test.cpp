@@ -6,7 +6,7 @@
 
 namespace {
 
-template <uint8_t Capacity>
+template <TextSize Capacity>
 std::string AsString(const CountedString<Capacity>& text) {
   return std::string(reinterpret_cast<const char*>(text.chars), text.length);
 }

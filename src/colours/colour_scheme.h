@@ -24,7 +24,7 @@ extern ColourRoles ColourScheme;
 // Prints nothing and leaves the current colour alone.
 void DetectColourScheme(const uint8_t* commandName, uint8_t nameLength);
 
-template <uint8_t Capacity>
+template <TextSize Capacity>
 void DetectColourScheme(const CountedString<Capacity>& commandName) {
   DetectColourScheme(commandName.chars, commandName.length);
 }

@@ -87,7 +87,7 @@ bool IsPathSeparator(uint8_t c) { return c == '\\' || c == ':'; }
 // separator is a file name or pattern.
 void TakeStartDirectory(const Text& first) {
   StoreText(CurrentPath, UpCaseString(first));
-  uint8_t i = CurrentPath.length;
+  TextSize i = CurrentPath.length;
   while (i > 0 && !IsPathSeparator(CurrentPath.chars[i - 1])) --i;
   if (i == 0) {
     // Its separators all lie beyond what CurrentPath holds: the directory

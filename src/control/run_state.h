@@ -4,11 +4,11 @@
 
 #include <stdint.h>
 
+#include "build_limits.h"
 #include "platform/exit_path.h"
 #include "platform/run_totals.h"
 #include "text/counted_string.h"
 
-constexpr uint8_t kPathCapacity = 64;
 using PathText = CountedString<kPathCapacity>;
 
 // The directory being processed, without trailing backslash.

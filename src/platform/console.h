@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "build_limits.h"
+
 // Start-up options. With break checking on, a Ctrl-Break is only recorded
 // when pressed; the next write or key read then discards the waiting keys,
 // writes ^C and a line break, and ends the run through the break exit.
@@ -20,7 +22,7 @@ void ConsoleSetTextAttr(uint8_t attr);
 // 13 goes to column 1, 10 one row down, scrolling up from the last row with
 // the new row blank in the current colour. Other codes are drawn as glyphs.
 void ConsoleWriteChar(uint8_t code);
-void ConsoleWriteText(const uint8_t* codes, uint8_t count);
+void ConsoleWriteText(const uint8_t* codes, TextSize count);
 // Makes everything written so far visible before the program goes on.
 void ConsoleFlush();
 // Blanks from the cursor to the last column of its row in the current

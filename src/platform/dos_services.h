@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "build_limits.h"
+
 // DOS result codes the program and its back-ends speak of.
 constexpr uint16_t kDosOk = 0;
 constexpr uint16_t kDosFileNotFound = 2;
@@ -22,17 +24,19 @@ constexpr uint8_t kAttrVolumeLabel = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 
-// The 43-byte transfer area of one search, owned by the caller. The first
-// 21 bytes are DOS's own state between find first and find next.
+// The transfer area of one search, owned by the caller: 43 bytes on DOS,
+// where the name holds 8.3. The first 21 bytes are the back-end's own state
+// between find first and find next.
 struct FindRecord {
   uint8_t searchState[21];
   uint8_t attribute;
   uint8_t time[2];
   uint8_t date[2];
   uint8_t size[4];
-  char name[13];  // dot before the extension, NUL-terminated
+  char name[kFileNameCapacity + 1];  // NUL-terminated
 };
-static_assert(sizeof(FindRecord) == 43, "a find record is 43 bytes");
+static_assert(kFileNameCapacity != 12 || sizeof(FindRecord) == 43,
+              "a DOS find record is 43 bytes");
 
 // INT 21h function 1Ah: the record later finds fill and resume from.
 void DosSetTransferAddress(FindRecord* record);
@@ -41,7 +45,8 @@ void DosSetTransferAddress(FindRecord* record);
 uint16_t DosFindFirst(const char* pattern, uint16_t attributes);
 // INT 21h 4Fh, on the record at the transfer address.
 uint16_t DosFindNext();
-// INT 21h 41h, with the file's full path (at most 77 characters).
+// INT 21h 41h, with the file's full path: the directory, a backslash and
+// the name as a search returned it.
 uint16_t DosDeleteFile(const char* path);
 // INT 21h 19h: the current drive, 0 for A.
 uint8_t DosCurrentDrive();

@@ -14,7 +14,6 @@ namespace {
 constexpr uint16_t kFilesOnly = kAttrArchive;
 // Read-only, hidden, system, volume label, directory: never listed.
 constexpr uint8_t kSkipMask = 0x1F;
-constexpr uint8_t kNameLimit = 12;
 constexpr uint8_t kOpeningMark = 175;
 constexpr uint8_t kClosingMark = 174;
 constexpr uint8_t kMarkLength = 3;
@@ -24,9 +23,9 @@ constexpr uint8_t kExtendedKey = 0;
 
 // CurrentPath, "\*.", extension, NUL.
 using PassPattern = CountedString<kPathCapacity + 3 + 3 + 1>;
-// CurrentPath, "\", a 12-character name, NUL: at most 78 bytes, so the
-// name deleted is never cut and always the one shown.
-using FullName = CountedString<kPathCapacity + 1 + kNameLimit + 1>;
+// CurrentPath, "\", the longest name a search returns, NUL: the name
+// deleted is never cut and always the one shown.
+using FullName = CountedString<kPathCapacity + 1 + kFileNameCapacity + 1>;
 
 bool ConfirmsDeletion(uint8_t answer) { return UpCaseChar(answer) == 'Y'; }
 
@@ -96,7 +95,7 @@ void DeleteAndReport(const Text& name) {
 }
 
 void HandleFile(const FindRecord& record) {
-  const Text name = AsciizToString(record.name, kNameLimit);
+  const Text name = AsciizToString(record.name, kFileNameCapacity);
   const uint8_t answer = AskAbout(name);
   UseNormal();
   if (BatchMode || ConfirmsDeletion(answer)) {

@@ -17,7 +17,7 @@ extern bool LastPassBrokenOff;
 // DOS's answers for "nothing (more) matches".
 bool IsEndOfSearch(uint16_t code);
 
-template <uint8_t Capacity>
+template <TextSize Capacity>
 void DeleteMatchingFiles(const CountedString<Capacity>& extension) {
   DeleteMatchingFiles(extension.chars, extension.length);
 }

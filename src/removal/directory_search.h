@@ -13,7 +13,7 @@
 uint16_t SearchFirst(const uint8_t* pattern, uint16_t attributes,
                      FindRecord& record);
 
-template <uint8_t Capacity>
+template <TextSize Capacity>
 uint16_t SearchFirst(const CountedString<Capacity>& pattern,
                      uint16_t attributes, FindRecord& record) {
   return SearchFirst(pattern.chars, attributes, record);

@@ -1,5 +1,6 @@
 #include "removal/directory_walk.h"
 
+#include "colours/colour_scheme.h"
 #include "platform/dos_services.h"
 #include "removal/deletion_pass.h"
 #include "removal/directory_search.h"
@@ -9,7 +10,7 @@
 
 namespace {
 constexpr uint16_t kDirectoriesToo = kAttrDirectory;
-constexpr uint8_t kNameLimit = 12;
+constexpr char kReadingFailed[] = "ERROR reading this directory!";
 
 // path, "\", DirPattern, NUL.
 using WalkPattern = CountedString<kPathCapacity + 1 + 3 + 1>;
@@ -19,41 +20,67 @@ bool IsSubdirectory(const FindRecord& record) {
   return (record.attribute & kAttrDirectory) != 0 && record.name[0] != '.';
 }
 
-// CurrentPath := path, "\", the entry's name. False, leaving CurrentPath
-// alone, when that does not fit: a cut path names another directory, so
-// such a subdirectory is passed over with everything below it. Kept out of
-// line so the name's working text is not held through the recursion.
-[[gnu::noinline]] bool EnterSubdirectory(const PathText& path,
+// A line of its own, in the error colour, for a directory passed over.
+// Only where the build says so: callers test kSayWhatIsPassedOver, so the
+// other builds carry none of it.
+void SayPassedOver(const char* why) {
+  UseAttr(ColourScheme.ErrorAttr);
+  WriteLiteral("  \xAF\xAF\xAF ");
+  WriteLiteral(why);
+  WriteLiteral(" \xAE\xAE\xAE");
+  EndLine();
+  UseNormal();
+  ConsoleClearToEndOfLine();
+}
+
+// CurrentPath := its first `length` characters, "\", the entry's name.
+// False, leaving CurrentPath alone, when that does not fit: a cut path
+// names another directory, so such a subdirectory is passed over with
+// everything below it. Kept out of line so the name's working text is not
+// held through the recursion.
+[[gnu::noinline]] bool EnterSubdirectory(TextSize length,
                                          const FindRecord& record) {
-  const Text name = AsciizToString(record.name, kNameLimit);
-  if (path.length + 1 + name.length > kPathCapacity) return false;
-  StoreText(CurrentPath, path);
+  const Text name = AsciizToString(record.name, kFileNameCapacity);
+  if (length + 1 + name.length > kPathCapacity) {
+    if (kSayWhatIsPassedOver) {
+      ConsoleWriteText(CurrentPath.chars, length);
+      WriteLiteral("\\");
+      WriteText(name);
+      EndLineAndClear();
+    }
+    return false;
+  }
+  CurrentPath.length = length;  // back to this level's directory
   AppendChar(CurrentPath, '\\');
   AppendText(CurrentPath, name);
   return true;
 }
 
-// Opens the search of path's subdirectories on record. Out of line, so the
-// pattern is not held on the stack through the recursion either.
-[[gnu::noinline]] uint16_t SearchSubdirectories(const PathText& path,
-                                                FindRecord& record) {
+// Opens the search of CurrentPath's subdirectories on record. Out of line,
+// so the pattern is not held on the stack through the recursion either.
+[[gnu::noinline]] uint16_t SearchSubdirectories(FindRecord& record) {
   WalkPattern pattern;
-  StoreText(pattern, path);
+  StoreText(pattern, CurrentPath);
   AppendChar(pattern, '\\');
   AppendText(pattern, DirPattern);
   AppendChar(pattern, '\0');
   return SearchFirst(pattern, kDirectoriesToo, record);
 }
 
-void VisitSubdirectory(const PathText& path, const FindRecord& record) {
-  if (!EnterSubdirectory(path, record)) {
+void VisitSubdirectory(TextSize length, const FindRecord& record) {
+  if (!EnterSubdirectory(length, record)) {
     ++Totals.directoriesPassedOver;
+    if (kSayWhatIsPassedOver) {
+      SayPassedOver("ERROR path too long, directory passed over!");
+    }
     return;
   }
   WriteText(CurrentPath);
   EndLineAndClear();
   DeleteMatchingFiles(TargetExtension);
-  WalkSubdirectories(CurrentPath);
+  if (WalkSubdirectories(CurrentPath) != 0 && kSayWhatIsPassedOver) {
+    SayPassedOver(kReadingFailed);
+  }
 }
 }  // namespace
 
@@ -61,18 +88,23 @@ uint16_t WalkSubdirectories(const PathText& directory) {
   // The pass over this directory came just before; deeper passes will
   // overwrite what it left.
   const bool passBrokenOff = LastPassBrokenOff;
-  // Our own copy: deeper levels overwrite CurrentPath.
-  PathText path;
-  StoreText(path, directory);
+  // Deeper levels only append to CurrentPath beyond this level's length,
+  // so each level keeps its directory without a copy of its own.
+  if (&directory != &CurrentPath) StoreText(CurrentPath, directory);
+  const TextSize length = CurrentPath.length;
   FindRecord record;
-  uint16_t code = SearchSubdirectories(path, record);
+  uint16_t code = SearchSubdirectories(record);
   const bool searchable = code == kDosOk || code == kDosNoMoreFiles;
   while (code == kDosOk) {
-    if (IsSubdirectory(record)) VisitSubdirectory(path, record);
+    if (IsSubdirectory(record)) VisitSubdirectory(length, record);
     PollKeyboard();
     code = SearchNext(record);
   }
-  // A directory counts once, whichever of its searches broke off.
-  if (passBrokenOff || code != kDosNoMoreFiles) ++Totals.directoriesPassedOver;
+  // A directory counts once, whichever of its searches broke off. One that
+  // cannot be searched at all is the caller's to report.
+  if (passBrokenOff || code != kDosNoMoreFiles) {
+    ++Totals.directoriesPassedOver;
+    if (kSayWhatIsPassedOver && searchable) SayPassedOver(kReadingFailed);
+  }
   return searchable ? 0 : 1;
 }

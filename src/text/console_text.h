@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "text/counted_string.h"
 
-template <uint8_t Capacity>
+template <TextSize Capacity>
 void WriteText(const CountedString<Capacity>& text) {
   ConsoleWriteText(text.chars, text.length);
 }

@@ -36,12 +36,12 @@ uint8_t LowCaseChar(uint8_t c) {
   return c;
 }
 
-void UpCaseChars(uint8_t* chars, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) chars[i] = UpCaseChar(chars[i]);
+void UpCaseChars(uint8_t* chars, TextSize count) {
+  for (TextSize i = 0; i < count; ++i) chars[i] = UpCaseChar(chars[i]);
 }
 
-void LowCaseChars(uint8_t* chars, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) chars[i] = LowCaseChar(chars[i]);
+void LowCaseChars(uint8_t* chars, TextSize count) {
+  for (TextSize i = 0; i < count; ++i) chars[i] = LowCaseChar(chars[i]);
 }
 
 Text RepeatChar(uint8_t c, int16_t count) {

@@ -9,11 +9,11 @@
 uint8_t UpCaseChar(uint8_t c);
 uint8_t LowCaseChar(uint8_t c);
 
-void UpCaseChars(uint8_t* chars, uint8_t count);
-void LowCaseChars(uint8_t* chars, uint8_t count);
+void UpCaseChars(uint8_t* chars, TextSize count);
+void LowCaseChars(uint8_t* chars, TextSize count);
 
 // The text, case-mapped; the caller's text stays as it was.
-template <uint8_t Capacity>
+template <TextSize Capacity>
 Text UpCaseString(const CountedString<Capacity>& source) {
   Text result;
   StoreText(result, source);
@@ -21,7 +21,7 @@ Text UpCaseString(const CountedString<Capacity>& source) {
   return result;
 }
 
-template <uint8_t Capacity>
+template <TextSize Capacity>
 Text LowCaseString(const CountedString<Capacity>& source) {
   Text result;
   StoreText(result, source);
@@ -38,7 +38,7 @@ constexpr uint8_t kScreenRowCells = 80;
 
 // The 80 character bytes of a row of display memory (160 bytes), as they
 // stand: blanks, NULs and control codes included.
-template <uint8_t Capacity>
+template <TextSize Capacity>
 void ScreenRowText(const uint8_t* row, CountedString<Capacity>& destination) {
   static_assert(Capacity >= kScreenRowCells, "a screen row has 80 cells");
   destination.length = kScreenRowCells;

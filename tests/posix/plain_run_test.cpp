@@ -3,6 +3,7 @@
 #include "plain_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -36,6 +37,30 @@ class PlainRunTest : public TemporaryDriveTest {
         RunWithoutTerminal(drive_, arguments, inputPath, outputPath);
     output_ = ReadWholeFile(outputPath);
     return status;
+  }
+
+  // Run, as a user other than root where the test runs as root: root
+  // reads every directory whatever its mode says.
+  int RunAsAnotherUser(const std::vector<std::string>& arguments) {
+    if (geteuid() != 0) return Run(arguments, "");
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(base_)) {
+      lchown(entry.path().c_str(), kNobody, kNobody);
+    }
+    lchown(base_.c_str(), kNobody, kNobody);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) ||
+          setresuid(kNobody, kNobody, kNobody) != 0) {
+        _exit(125);
+      }
+      _exit(Run(arguments, "") & 0xFF);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    output_ = ReadWholeFile(base_ + "/output");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   std::string output_;
@@ -107,21 +132,42 @@ TEST_F(PlainRunTest, EachLineOfInputAnswersOneQuestion) {
   }
 }
 
-TEST_F(PlainRunTest, ADirectoryTooDeepForTheDosPathIsPassedOver) {
-  // C:\AAAAAAAA\... : six levels make 56 characters, the seventh 65, one
-  // more than a DOS path holds.
-  std::string sixth;
-  for (int level = 0; level < 6; ++level) sixth += "/aaaaaaaa";
-  const std::string seventh = sixth + "/aaaaaaaa";
-  ASSERT_TRUE(std::filesystem::create_directories(drive_ + seventh));
-  MakeFile(sixth.substr(1) + "/a.bak");
-  MakeFile(seventh.substr(1) + "/a.bak");
-  ASSERT_EQ(Run({"/b"}, ""), 1);
-  EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "
-                         "passed over"),
+TEST_F(PlainRunTest, ATreeDeeperThanADosPathIsWalkedToTheBottom) {
+  // Twelve levels make a path far longer than DOS's 64 characters.
+  std::string bottom;
+  for (const char* level :
+       {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
+        "iota", "kappa", "lambda", "mu"}) {
+    bottom += std::string(bottom.empty() ? "" : "/") + level;
+  }
+  ASSERT_TRUE(std::filesystem::create_directories(drive_ + "/" + bottom));
+  MakeFile(bottom + "/a.bak");
+  ASSERT_EQ(Run({"/b"}, ""), 0) << output_;
+  EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed"), std::string::npos)
+      << output_;
+  EXPECT_FALSE(Exists(bottom + "/a.bak")) << output_;
+}
+
+TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
+  for (const char* directory : {"open", "shut"}) {
+    ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/" + directory));
+  }
+  MakeFile("open/a.bak");
+  MakeFile("shut/b.bak");
+  ASSERT_EQ(chmod((drive_ + "/shut").c_str(), 0), 0);
+  ASSERT_EQ(RunAsAnotherUser({"/b"}), 1) << output_;
+  // The directory's own line, then what became of it (its name's letter
+  // case is the name layer's business).
+  std::string lower = output_;
+  for (char& c : lower) c = static_cast<char>(tolower(c));
+  EXPECT_NE(lower.find("\\shut\n  \u00BB\u00BB\u00BB error reading this "
+                       "directory! \u00AB\u00AB\u00AB\n"),
             std::string::npos)
       << output_;
-  EXPECT_FALSE(Exists(sixth.substr(1) + "/a.bak")) << output_;
-  EXPECT_TRUE(Exists(seventh.substr(1) + "/a.bak")) << output_;
+  EXPECT_NE(output_.find("1 directory passed over"), std::string::npos)
+      << output_;
+  EXPECT_FALSE(Exists("open/a.bak")) << output_;
+  chmod((drive_ + "/shut").c_str(), 0755);
+  EXPECT_TRUE(Exists("shut/b.bak"));
 }
 }  // namespace

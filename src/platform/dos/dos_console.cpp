@@ -149,8 +149,8 @@ void ConsoleWriteChar(uint8_t code) {
   ActOnBreak();
 }
 
-void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) PutChar(codes[i]);
+void ConsoleWriteText(const uint8_t* codes, TextSize count) {
+  for (TextSize i = 0; i < count; ++i) PutChar(codes[i]);
   ActOnBreak();
 }
 

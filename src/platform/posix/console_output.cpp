@@ -220,8 +220,8 @@ void ConsoleWriteChar(uint8_t code) {
   posix::ActOnBreak();
 }
 
-void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) posix::DrawCode(codes[i]);
+void ConsoleWriteText(const uint8_t* codes, TextSize count) {
+  for (TextSize i = 0; i < count; ++i) posix::DrawCode(codes[i]);
   posix::ActOnBreak();
 }
 

@@ -29,10 +29,10 @@ void ConsoleWriteChar(uint8_t code) {
   sim::AfterConsoleCall();
 }
 
-void ConsoleWriteText(const uint8_t* codes, uint8_t count) {
+void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   LogUse(sim::ConsoleUse::kWrite, count);
   sim::BeforeConsoleCall();
-  for (uint8_t i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
+  for (TextSize i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
   sim::AfterConsoleCall();
 }
 
