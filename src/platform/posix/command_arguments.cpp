@@ -94,9 +94,8 @@ Wanted Interpret(const std::string& word, const DriveLocation& location,
   // (docs, src/lib); "." alone keeps its DOS meaning, no extension.
   const bool couldNameDirectory =
       last == ".." || (!last.empty() && last.find('.') == std::string::npos);
-  if (couldNameDirectory &&
-      FindStartDirectory(word, location, drive).found ==
-          StartDirectory::Found::kYes) {
+  if (couldNameDirectory && FindStartDirectory(word, location, drive).found ==
+                                StartDirectory::Found::kYes) {
     return Wanted{word, kDefaultExtension};
   }
   Wanted wanted{word.substr(0, split), kDefaultExtension};
@@ -206,7 +205,8 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
       FindStartDirectory(wanted.directory, location, drive);
   if (start.found == StartDirectory::Found::kOutside) {
     return Refuse(Refusal(typed, "outside the directory vume was started in (" +
-                                     location.physical + "); nothing searched"));
+                                     location.physical +
+                                     "); nothing searched"));
   }
   const std::string problem = ExtensionProblem(wanted.extension);
   if (!problem.empty()) return Refuse(Refusal(typed, problem));

@@ -98,8 +98,7 @@ bool DosDrive::Matches(const Search& search, uint32_t position,
 
 // The entry's DOS attributes, recording a plain file as shown; false when
 // it is gone or must not be shown.
-bool DosDrive::Examine(Search& search, uint32_t position,
-                       uint8_t& attributes) {
+bool DosDrive::Examine(Search& search, uint32_t position, uint8_t& attributes) {
   if (search.dotEntries && position < 2) {
     attributes = kAttrDirectory;
     return !Excluded(attributes, search.attributes);

@@ -61,8 +61,7 @@ std::shared_ptr<NameTable> DosNameSpace::TableWith(
 }
 
 std::string DosNameSpace::ShownName(const std::string& hostName,
-                                    const NameTable* table,
-                                    bool& alias) const {
+                                    const NameTable* table, bool& alias) const {
   std::string shown;
   const bool showable = ShowAsCodePage437(hostName, nameCapacity_, shown);
   alias = false;
@@ -91,7 +90,7 @@ bool DosNameSpace::HostNameIn(const std::string& hostPath,
     close(fd);
     if (!listed) return false;
     table = TableWith(hostPath, listing.names);
-    found = table->HostNameOf(dosName);
+    found = table ? table->HostNameOf(dosName) : nullptr;
   }
   if (found == nullptr) return false;
   hostName = *found;
@@ -125,8 +124,8 @@ uint16_t DosNameSpace::HostPathOf(const std::vector<std::string>& directories,
   return kDosOk;
 }
 
-void DosNameSpace::KnowStartDirectory(const std::vector<std::string>& upperNames,
-                                      const std::string& hostPath) {
+void DosNameSpace::KnowStartDirectory(
+    const std::vector<std::string>& upperNames, const std::string& hostPath) {
   startNames_ = upperNames;
   startHostPath_ = hostPath;
 }

@@ -21,8 +21,7 @@ void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   if (request.drive == Drive::kUnmount) drive.Unmount();
   if (request.drive == Drive::kMoveTo) drive.MoveRootTo(request.driveHostPath);
   if (!request.startNames.empty()) {
-    drive.names().KnowStartDirectory(request.startNames,
-                                     request.startHostPath);
+    drive.names().KnowStartDirectory(request.startNames, request.startHostPath);
   }
 }
 

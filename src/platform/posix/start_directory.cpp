@@ -85,7 +85,8 @@ size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
   }
   if (caselessCount == 1) return caseless;
   if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
-  const std::string* host = table == nullptr ? nullptr : table->HostNameOf(upper);
+  const std::string* host =
+      table == nullptr ? nullptr : table->HostNameOf(upper);
   for (size_t i = 0; host != nullptr && i < listing.names.size(); ++i) {
     if (listing.names[i] == *host) return i;
   }
