@@ -3,7 +3,7 @@
 // path beginning with "/" is taken from the host's root and must lead
 // into the drive. Each level is the entry of exactly that name, in any
 // letter case when no entry has it as typed, or the entry whose alias it
-// is (CAF_~1); never one whose name was cut to fit.
+// is (BACK_S~1); never one whose name was cut to fit.
 #pragma once
 
 #include <string>
