@@ -83,6 +83,9 @@ TEST_F(DriveTest, EveryNameShownDeletesItsOwnFileAndNoOther) {
       {"Report.bak", "Report.bak"},  // case twins, each its own
       {"report.bak", "report.bak"},
       {"a+b=c;d.bak", "a+b=c;d.bak"},
+      {"what?*.bak", "what?*.bak"},  // no wildcard in a name deleted
+      {"C:x.bak", "C:x.bak"},        // no drive inside a path
+      {" lead and trail .bak", " lead and trail .bak"},
       {"FILE_~1.BAK", "FILE_~1.BAK"},   // looks like an alias, is a name
       {"file\x01.bak", "FILE_~2.BAK"},  // a control code: an alias
       {"snow\xE2\x98\x83.bak", "SNOW_~1.BAK"},    // not in code page 437
