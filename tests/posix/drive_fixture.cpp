@@ -7,12 +7,6 @@
 
 #include <filesystem>
 
-#include "platform/posix/deletion_hook.h"
-#include "platform/posix/directory_opener.h"
-#include "platform/posix/host_drive.h"
-#include "platform/posix/name_table_cache.h"
-#include "platform/posix/search_snapshot.h"
-
 void PrintTo(const FoundEntry& entry, std::ostream* out) {
   *out << entry.name << "/" << std::hex << static_cast<int>(entry.attribute);
 }
@@ -25,15 +19,12 @@ void DriveTest::SetUp() {
   outside_ = base_ + "/outside";
   MakeDirectory(root_);
   MakeDirectory(outside_);
-  ASSERT_TRUE(posix::MountDrive(root_.c_str()));
+  posix::InstallDosDrive(&drive_);
+  ASSERT_TRUE(drive_.Mount(root_.c_str()));
 }
 
 void DriveTest::TearDown() {
-  posix::CloseAllSearches();
-  posix::ForgetNameTables();
-  posix::UnmountDrive();
-  posix::SetDeletionHook(nullptr);
-  posix::OpenLevelByLevel(false);
+  posix::InstallDosDrive(nullptr);
   std::filesystem::remove_all(base_);
 }
 

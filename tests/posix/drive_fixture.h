@@ -1,5 +1,6 @@
-// A temporary host directory mounted as drive C:, with a sibling directory
-// outside the drive that nothing may ever touch.
+// A temporary host directory mounted as drive C: on a fresh drive object
+// the Dos* functions use, with a sibling directory outside the drive that
+// nothing may ever touch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/posix/dos_drive.h"
 
 struct FoundEntry {
   std::string name;
@@ -33,6 +35,7 @@ class DriveTest : public ::testing::Test {
                                   uint16_t attributes) const;
   std::vector<std::string> NamesFound(const std::string& pattern) const;
 
+  posix::DosDrive drive_;
   std::string base_;
   std::string root_;
   std::string outside_;

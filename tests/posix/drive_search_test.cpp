@@ -8,11 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "drive_fixture.h"
-#include "platform/posix/directory_opener.h"
-#include "platform/posix/host_drive.h"
-#include "platform/posix/search_snapshot.h"
 
 namespace {
 constexpr uint16_t kEverything = kAttrHidden | kAttrSystem | kAttrDirectory;
@@ -47,13 +45,13 @@ TEST_F(DriveTest, EachHostKindHasItsAttributes) {
   EXPECT_EQ(Sorted(FindAll("C:\\*.*", kEverything)),
             (std::vector<FoundEntry>{
                 {"CONFIG~1", kAttrHidden | kAttrDirectory},
-                {"DOCS", kAttrDirectory},
                 {"HIDDEN~1", kAttrHidden | kAttrArchive},
-                {"LINK.TXT", kAttrSystem},
-                {"LOCKED.TXT", kAttrReadOnly | kAttrArchive},
-                {"PIPE", kAttrSystem},
-                {"PLAIN.TXT", kAttrArchive},
-                {"SOCK", kAttrSystem},
+                {"docs", kAttrDirectory},
+                {"link.txt", kAttrSystem},
+                {"locked.txt", kAttrReadOnly | kAttrArchive},
+                {"pipe", kAttrSystem},
+                {"plain.txt", kAttrArchive},
+                {"sock", kAttrSystem},
             }));
 }
 
@@ -66,27 +64,29 @@ TEST_F(DriveTest, HiddenSystemAndDirectoriesOnlyWhenAskedFor) {
   ASSERT_EQ(symlink("plain.txt", OnDrive("link.txt").c_str()), 0);
   EXPECT_EQ(
       Sorted(FindAll("C:\\*.*", kAttrArchive)),
-      (std::vector<FoundEntry>{{"LOCKED.TXT", kAttrReadOnly | kAttrArchive},
-                               {"PLAIN.TXT", kAttrArchive}}));
+      (std::vector<FoundEntry>{{"locked.txt", kAttrReadOnly | kAttrArchive},
+                               {"plain.txt", kAttrArchive}}));
   EXPECT_EQ(Sorted(FindAll("C:\\*.", kAttrDirectory)),
-            (std::vector<FoundEntry>{{"DOCS", kAttrDirectory}}));
+            (std::vector<FoundEntry>{{"docs", kAttrDirectory}}));
 }
 
 TEST_F(DriveTest, SubdirectoriesHaveDotEntriesAndTheRootHasNone) {
   MakeDirectory(OnDrive("docs"));
   MakeFile(OnDrive("docs/a.bak"));
-  EXPECT_EQ(FindAll("C:\\DOCS\\*.*", kAttrDirectory),
+  EXPECT_EQ(FindAll("C:\\docs\\*.*", kAttrDirectory),
             (std::vector<FoundEntry>{{".", kAttrDirectory},
                                      {"..", kAttrDirectory},
-                                     {"A.BAK", kAttrArchive}}));
+                                     {"a.bak", kAttrArchive}}));
   EXPECT_EQ(FindAll("C:\\*.*", kAttrDirectory),
-            (std::vector<FoundEntry>{{"DOCS", kAttrDirectory}}));
+            (std::vector<FoundEntry>{{"docs", kAttrDirectory}}));
 }
 
-TEST_F(DriveTest, PathsResolveCaseInsensitivelyAndOnlyInsideTheDrive) {
+TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
   MakeDirectory(OnDrive("Docs"));
   MakeDirectory(OnDrive("Docs/long directory"));
   MakeFile(OnDrive("Docs/long directory/a.bak"));
+  MakeDirectory(OnDrive("caf\xC3\xA9"));
+  MakeFile(OnDrive("caf\xC3\xA9/a.bak"));
   MakeFile(Outside("a.bak"));
   ASSERT_EQ(symlink(outside_.c_str(), OnDrive("out").c_str()), 0);
   struct Case {
@@ -94,20 +94,23 @@ TEST_F(DriveTest, PathsResolveCaseInsensitivelyAndOnlyInsideTheDrive) {
     uint16_t code;
   };
   const Case cases[] = {
-      {"C:\\DOCS\\LONGDI~1\\*.BAK", kDosOk},
-      {"c:\\docs\\longdi~1\\*.bak", kDosOk},
-      {"DOCS\\LONGDI~1\\*.BAK", kDosOk},  // relative to C:\, the current one
-      {"C:DOCS\\..\\DOCS\\LONGDI~1\\*.BAK", kDosOk},
-      {"C:\\DOCS\\*.BAK", kDosNoMoreFiles},
+      {"C:\\Docs\\long directory\\*.BAK", kDosOk},
+      {"c:\\Docs\\long directory\\*.bak", kDosOk},
+      {"Docs\\long directory\\*.BAK", kDosOk},  // relative to C:\, the current
+      {"C:Docs\\..\\Docs\\long directory\\*.BAK", kDosOk},
+      {"C:\\caf\x82\\*.BAK", kDosOk},  // code page 437, as shown
+      {"C:\\Docs\\*.BAK", kDosNoMoreFiles},
+      {"C:\\DOCS\\long directory\\*.BAK", kDosPathNotFound},  // not shown so
+      {"C:\\Docs\\LONGDI~1\\*.BAK", kDosPathNotFound},        // no alias needed
       {"C:\\NOPE\\*.BAK", kDosPathNotFound},
-      {"C:\\..\\OUTSIDE\\*.BAK", kDosPathNotFound},  // nothing above C:\ .
-      {"C:\\OUT\\*.BAK", kDosPathNotFound},          // a link is no way out
-      {"C:\\DOCS\\\\LONGDI~1\\*.BAK", kDosPathNotFound},
+      {"C:\\..\\outside\\*.BAK", kDosPathNotFound},  // nothing above C:\ .
+      {"C:\\out\\*.BAK", kDosPathNotFound},          // a link is no way out
+      {"C:\\Docs\\\\long directory\\*.BAK", kDosPathNotFound},
       {"C:\\D*\\*.BAK", kDosPathNotFound},
   };
   // In one openat2 call, and level by level as on kernels without it.
   for (const bool levelByLevel : {false, true}) {
-    posix::OpenLevelByLevel(levelByLevel);
+    drive_.tree().OpenLevelByLevel(levelByLevel);
     for (const Case& c : cases) {
       FindRecord record = {};
       DosSetTransferAddress(&record);
@@ -121,6 +124,23 @@ TEST_F(DriveTest, PathsResolveCaseInsensitivelyAndOnlyInsideTheDrive) {
   EXPECT_NE(otherDrive, kDosOk);
   EXPECT_NE(otherDrive,
             kDosNoMoreFiles);  // so the run says the path is invalid
+}
+
+TEST_F(DriveTest, TheStartDirectoryLeadsWhereItWasTypedInUpperCase) {
+  // The DOS side holds the start directory from its command line in upper
+  // case; below it, the walk's names are the ones shown.
+  MakeDirectory(OnDrive("Docs"));
+  MakeDirectory(OnDrive("DOCS"));
+  MakeDirectory(OnDrive("Docs/Sub"));
+  MakeFile(OnDrive("Docs/Sub/a.bak"));
+  drive_.names().KnowStartDirectory({"DOCS"}, "Docs");
+  EXPECT_EQ(NamesFound("C:\\DOCS\\Sub\\*.BAK"),
+            std::vector<std::string>{"a.bak"});
+  EXPECT_TRUE(NamesFound("C:\\DOCS\\*.BAK").empty());
+  FindRecord record = {};
+  DosSetTransferAddress(&record);
+  EXPECT_EQ(DosFindFirst("C:\\DOCS\\SUB\\*.BAK", kAttrArchive),
+            kDosPathNotFound);
 }
 
 TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
@@ -141,8 +161,8 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
         << record.name;
     ++deleted;
     // A search of another directory in between, as the walk makes them.
-    EXPECT_EQ(NamesFound("C:\\SUB\\*.BAK"),
-              std::vector<std::string>{"INNER.BAK"});
+    EXPECT_EQ(NamesFound("C:\\sub\\*.BAK"),
+              std::vector<std::string>{"inner.bak"});
     DosSetTransferAddress(&record);
     code = DosFindNext();
   }
@@ -151,55 +171,85 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
   EXPECT_EQ(NamesFound("C:\\*.TXT").size(), static_cast<size_t>(kFiles));
 }
 
-TEST_F(DriveTest, TheWalksSearchAfterThePassShowsOnlyWhatIsLeft) {
-  // The walk searches a directory right after the pass over it deleted
-  // files there; the pass's listing serves again, less what is gone.
+TEST_F(DriveTest, ASearchAfterDeletionsShowsOnlyWhatIsLeft) {
   MakeDirectory(OnDrive("docs"));
   MakeFile(OnDrive("docs/readme"));
   MakeFile(OnDrive("docs/notes"));
   MakeDirectory(OnDrive("docs/sub"));
   FindRecord pass = {};
   DosSetTransferAddress(&pass);
-  for (uint16_t code = DosFindFirst("C:\\DOCS\\*.", kAttrArchive);
+  for (uint16_t code = DosFindFirst("C:\\docs\\*.", kAttrArchive);
        code == kDosOk; code = DosFindNext()) {
-    if (std::string(pass.name) == "README") {
-      ASSERT_EQ(DosDeleteFile("C:\\DOCS\\README"), kDosOk);
+    if (std::string(pass.name) == "readme") {
+      ASSERT_EQ(DosDeleteFile("C:\\docs\\readme"), kDosOk);
     }
     DosSetTransferAddress(&pass);
   }
-  EXPECT_EQ(Sorted(FindAll("C:\\DOCS\\*.", kAttrDirectory)),
+  EXPECT_EQ(Sorted(FindAll("C:\\docs\\*.", kAttrDirectory)),
             (std::vector<FoundEntry>{{".", kAttrDirectory},
                                      {"..", kAttrDirectory},
-                                     {"NOTES", kAttrArchive},
-                                     {"SUB", kAttrDirectory}}));
+                                     {"notes", kAttrArchive},
+                                     {"sub", kAttrDirectory}}));
 }
 
-TEST_F(DriveTest, ThirtyFourSearchesStayOpenAtOnce) {
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
+  // Far more levels than descriptors the searches may hold: each search
+  // opens its directory again when its turn comes.
+  constexpr int kLevels = 300;
   std::string host;
-  std::string dos = "C:";
-  for (int level = 0; level < posix::kOpenSearches; ++level) {
+  for (int level = 0; level < kLevels; ++level) {
     host += (level ? "/" : "") + std::string("d");
-    dos += "\\D";
     MakeDirectory(OnDrive(host));
     MakeFile(OnDrive(host + "/a.bak"));
     MakeFile(OnDrive(host + "/b.bak"));
   }
-  std::vector<FindRecord> records(posix::kOpenSearches + 1);
+  const size_t descriptorsBefore = OpenDescriptors();
+  std::vector<FindRecord> records(kLevels);
   std::string path = "C:";
-  for (int level = 0; level < posix::kOpenSearches; ++level) {
-    path += "\\D";
+  for (int level = 0; level < kLevels; ++level) {
+    path += "\\d";
     DosSetTransferAddress(&records[level]);
     ASSERT_EQ(DosFindFirst((path + "\\*.BAK").c_str(), kAttrArchive), kDosOk);
   }
-  for (int level = 0; level < posix::kOpenSearches; ++level) {
+  EXPECT_LE(OpenDescriptors(),
+            descriptorsBefore + posix::SearchTable::kDescriptorsHeld);
+  for (int level = kLevels - 1; level >= 0; --level) {
     DosSetTransferAddress(&records[level]);
     EXPECT_EQ(DosFindNext(), kDosOk) << "level " << level;
+    EXPECT_EQ(DosFindNext(), kDosNoMoreFiles) << "level " << level;
   }
-  // One more closes the search unused longest: the first one.
-  DosSetTransferAddress(&records[posix::kOpenSearches]);
-  ASSERT_EQ(DosFindFirst("C:\\D\\*.BAK", kAttrArchive), kDosOk);
-  DosSetTransferAddress(&records[0]);
-  EXPECT_EQ(DosFindNext(), kDosNoMoreFiles);
+  EXPECT_EQ(drive_.searches().DescriptorsHeld(), 0u);
+}
+
+TEST_F(DriveTest, ASearchWhoseDirectoryWasSwappedEndsWithAnError) {
+  MakeDirectory(OnDrive("sub"));
+  for (const char* name : {"a.bak", "b.bak", "c.bak"}) {
+    MakeFile(OnDrive(std::string("sub/") + name));
+  }
+  FindRecord first = {};
+  DosSetTransferAddress(&first);
+  ASSERT_EQ(DosFindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+  // Enough other searches that the first one's descriptor is let go.
+  std::vector<FindRecord> others(posix::SearchTable::kDescriptorsHeld);
+  for (FindRecord& record : others) {
+    DosSetTransferAddress(&record);
+    ASSERT_EQ(DosFindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+  }
+  ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("listed").c_str()), 0);
+  std::filesystem::copy(Outside("listed"), OnDrive("sub"));
+  DosSetTransferAddress(&first);
+  const uint16_t code = DosFindNext();
+  EXPECT_NE(code, kDosOk);
+  EXPECT_NE(code, kDosNoMoreFiles) << "a search never ends early in silence";
 }
 
 // Run in a child with a mount namespace of its own, so the mount never
@@ -212,7 +262,9 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
   if (mount("vume-test", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0)
     return 77;
   // The drive's root must be opened in the new namespace to see the mount.
-  if (!posix::MountDrive(root.c_str())) return 1;
+  posix::DosDrive drive;
+  posix::InstallDosDrive(&drive);
+  if (!drive.Mount(root.c_str())) return 1;
   const int fd =
       open((mountPoint + "/inner.bak").c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd < 0) return 1;
@@ -220,20 +272,20 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
   FindRecord record = {};
   DosSetTransferAddress(&record);
   const bool shownAsSystem =
-      DosFindFirst("C:\\MNT", kAttrDirectory | kAttrSystem) == kDosOk &&
+      DosFindFirst("C:\\mnt", kAttrDirectory | kAttrSystem) == kDosOk &&
       record.attribute == (kAttrDirectory | kAttrSystem);
   DosSetTransferAddress(&record);
-  const bool notWalked = DosFindFirst("C:\\MNT", kAttrDirectory) != kDosOk;
+  const bool notWalked = DosFindFirst("C:\\mnt", kAttrDirectory) != kDosOk;
   DosSetTransferAddress(&record);
   const bool notEntered =
-      DosFindFirst("C:\\MNT\\*.BAK", kAttrArchive) == kDosPathNotFound;
+      DosFindFirst("C:\\mnt\\*.BAK", kAttrArchive) == kDosPathNotFound;
   const bool notDeleted =
-      DosDeleteFile("C:\\MNT\\INNER.BAK") != kDosOk &&
+      DosDeleteFile("C:\\mnt\\inner.bak") != kDosOk &&
       access((mountPoint + "/inner.bak").c_str(), F_OK) == 0;
-  posix::OpenLevelByLevel(true);
+  drive.tree().OpenLevelByLevel(true);
   DosSetTransferAddress(&record);
   const bool notEnteredByLevels =
-      DosFindFirst("C:\\MNT\\*.BAK", kAttrArchive) == kDosPathNotFound;
+      DosFindFirst("C:\\mnt\\*.BAK", kAttrArchive) == kDosPathNotFound;
   return shownAsSystem && notWalked && notEntered && notDeleted &&
                  notEnteredByLevels
              ? 0
@@ -261,29 +313,40 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 // In a child that has become another user: 0 when root's 0644 file reads
-// as read-only and the user's own 0644 file does not.
+// as read-only, the user's own 0644 file does not, and a directory the
+// user may not read fails its search as access denied, never as empty.
 int CheckAsAnotherUser(const std::string& root) {
   if (setresgid(kNobody, kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
       setresuid(kNobody, kNobody, kNobody) != 0) {
     return 77;
   }
-  if (!posix::MountDrive(root.c_str())) return 1;
+  posix::DosDrive drive;
+  posix::InstallDosDrive(&drive);
+  if (!drive.Mount(root.c_str())) return 1;
   FindRecord record = {};
   DosSetTransferAddress(&record);
-  if (DosFindFirst("C:\\ROOTS.TXT", kAttrArchive) != kDosOk) return 1;
+  if (DosFindFirst("C:\\roots.txt", kAttrArchive) != kDosOk) return 1;
   const bool othersReadOnly = (record.attribute & kAttrReadOnly) != 0;
   DosSetTransferAddress(&record);
-  if (DosFindFirst("C:\\MINE.TXT", kAttrArchive) != kDosOk) return 1;
+  if (DosFindFirst("C:\\mine.txt", kAttrArchive) != kDosOk) return 1;
   const bool ownWritable = (record.attribute & kAttrReadOnly) == 0;
-  return othersReadOnly && ownWritable ? 0 : 1;
+  DosSetTransferAddress(&record);
+  const bool shutRefused =
+      DosFindFirst("C:\\shut\\*.*", kAttrDirectory) == kDosAccessDenied;
+  return othersReadOnly && ownWritable && shutRefused ? 0 : 1;
 }
 
-TEST_F(DriveTest, AFileTheUserMayNotWriteIsReadOnly) {
+TEST_F(DriveTest, WhatTheUserMayNotWriteOrReadIsToldApart) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   ASSERT_EQ(chmod(base_.c_str(), 0755), 0);
   MakeFile(OnDrive("roots.txt"), 0644);
   MakeFile(OnDrive("mine.txt"), 0644);
   ASSERT_EQ(chown(OnDrive("mine.txt").c_str(), kNobody, kNobody), 0);
+  MakeDirectory(OnDrive("shut"));
+  MakeFile(OnDrive("shut/a.bak"));
+  ASSERT_EQ(chmod(OnDrive("shut").c_str(), 0), 0);
+  // Root's answers first: a drive remembers no user of another.
+  EXPECT_EQ(NamesFound("C:\\mine.txt"), std::vector<std::string>{"mine.txt"});
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(CheckAsAnotherUser(root_));

@@ -14,7 +14,7 @@ TEST(HostNameMatch, TheRealExtensionAfterTheLastDot) {
       {"*.BAK", "letter.bak", true},
       {"*.BAK", "LETTER.BaK", true},
       {"*.BAK", "archive.tar.bak", true},
-      {"*.BAK", "data.bakery", false},  // alias DATABA~1.BAK
+      {"*.BAK", "data.bakery", false},  // 8.3 form DATABA~1.BAK
       {"*.BAK", "file.bak~", false},
       {"*.BAK", "notes.bak2", false},
       {"*.BAK", "bak", false},

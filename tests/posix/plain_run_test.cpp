@@ -71,7 +71,7 @@ TEST_F(PlainRunTest, BatchRunFromCronGoesToItsEnd) {
   MakeFile("b.txt");
   ASSERT_EQ(Run({"/b"}, ""), 0);
   EXPECT_NE(
-      output_.find("C:\\A.BAK   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
+      output_.find("C:\\a.bak   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
       std::string::npos)
       << output_;
   EXPECT_EQ(output_.find('\x1b'), std::string::npos) << "no control sequences";

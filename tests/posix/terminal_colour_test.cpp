@@ -22,13 +22,13 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
        {"D:\\*.bak"},
        "\x1b[34mInvalid path specification!"},
       {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume 1.60"},
-      {"fg=#000000,bg=#ffffff", {"/b"}, "\nC:\\A.BAK "},
+      {"fg=#000000,bg=#ffffff", {"/b"}, "\nC:\\a.bak "},
       // White on black: 0Fh, light red, light green, yellow.
       {"fg=#ffffff,bg=#000000",
        {"D:\\*.bak"},
        "\x1b[91mInvalid path specification!"},
       {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume 1.60"},
-      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93mC:\\A.BAK "},
+      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93mC:\\a.bak "},
   };
   for (const Case& c : cases) {
     MakeFile("a.bak");
@@ -52,7 +52,7 @@ TEST_F(TerminalTest, NoColorAndTheLocaleShapeTheOutput) {
   };
   const Case cases[] = {
       {{"NO_COLOR=1"}, false, "\u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB"},
-      {{"LC_ALL=C"}, true, "C:\\A.BAK   >>> VUMED <<<"},
+      {{"LC_ALL=C"}, true, "C:\\a.bak   >>> VUMED <<<"},
   };
   for (const Case& c : cases) {
     MakeFile("a.bak");

@@ -81,13 +81,13 @@ TEST_F(TerminalTest, BatchModeDeletesOnlyPlainMatchingFilesBelowTheStart) {
   ExpectCleanEnd();
   const std::string screen = run.ColouredScreen();
   EXPECT_NE(
-      run.Screen().find("C:\\DOCS\\LONGNA~1.BAK   \u00BB\u00BB\u00BB VUMED"),
+      run.Screen().find("C:\\docs\\long name.bak   \u00BB\u00BB\u00BB VUMED"),
       std::string::npos)
       << run.Screen();
   // The standard scheme: banner bright green, file lines yellow, results
   // in the bold default colour.
   EXPECT_NE(screen.find("\x1b[92mVume 1.60"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("\x1b[93mC:\\A.BAK "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[93mC:\\a.bak "), std::string::npos) << screen;
   EXPECT_NE(screen.find("\x1b[1m\x1b[39m  \u00BB\u00BB\u00BB VUMED"),
             std::string::npos)
       << screen;
@@ -137,7 +137,7 @@ TEST_F(TerminalTest, RedirectedOutputReceivesAPlainRecordOfTheDialogue) {
   while (!screen.empty() && screen.back() == '\n') screen.pop_back();
   const std::string record = RunAndRead("cat " + Quoted(state_ + "/record"));
   EXPECT_EQ(record, screen + "\n");
-  EXPECT_NE(record.find("\u00BB\u00BB\u00BB Erase C:\\A.BAK ? [Y/N] y  "
+  EXPECT_NE(record.find("\u00BB\u00BB\u00BB Erase C:\\a.bak ? [Y/N] y  "
                         "\u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
             std::string::npos)
       << record;

@@ -103,7 +103,10 @@ TEST_F(TerminalTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
 }
 
 TEST_F(TerminalTest, RunningOutOfMemoryEndsTheRunWithTheTerminalAsFound) {
-  for (int i = 0; i < 50; ++i) MakeFile("f" + std::to_string(i) + ".bak");
+  // Names too long to be held without an allocation each.
+  for (int i = 0; i < 50; ++i) {
+    MakeFile("a file with a long name " + std::to_string(i) + ".bak");
+  }
   TmuxRun::Options options;
   options.arguments = {"/e"};
   options.program = VUME_STARVED_PROGRAM;

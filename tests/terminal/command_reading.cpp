@@ -9,12 +9,14 @@
 #include <stdio.h>
 
 #include "platform/posix/command_arguments.h"
-#include "platform/posix/host_drive.h"
+#include "platform/posix/dos_drive.h"
 
 int main(int argc, char** argv) {
-  posix::MountDrive(".");
-  const posix::CommandRequest request =
-      posix::TranslateCommandLine(argc, argv, posix::CurrentDriveLocation());
+  posix::DosDrive dosDrive;
+  posix::InstallDosDrive(&dosDrive);
+  dosDrive.Mount(".");
+  const posix::CommandRequest request = posix::TranslateCommandLine(
+      argc, argv, posix::CurrentDriveLocation(), dosDrive);
   using Action = posix::CommandRequest::Action;
   using Drive = posix::CommandRequest::Drive;
   const char* action = request.action == Action::kRun       ? "run"

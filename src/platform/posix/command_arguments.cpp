@@ -6,6 +6,7 @@
 #include "platform/code_page_437.h"
 #include "platform/posix/command_words.h"
 #include "platform/posix/dos_names.h"
+#include "text/text_helpers.h"
 
 namespace posix {
 namespace {
@@ -84,15 +85,16 @@ bool ExtensionOf(const std::string& name, std::string& extension) {
   return true;
 }
 
-Wanted Interpret(const std::string& word, const DriveLocation& drive) {
+Wanted Interpret(const std::string& word, const DriveLocation& location,
+                 DosDrive& drive) {
   const size_t split = DirectoryPartEnd(word);
   const std::string last = word.substr(split);
   // A last level without a dot that names a directory is that directory
   // (docs, src/lib); "." alone keeps its DOS meaning, no extension.
   const bool couldNameDirectory =
       last == ".." || (!last.empty() && last.find('.') == std::string::npos);
-  if (couldNameDirectory &&
-      FindStartDirectory(word, drive).found == StartDirectory::Found::kYes) {
+  if (couldNameDirectory && FindStartDirectory(word, location, drive).found ==
+                                StartDirectory::Found::kYes) {
     return Wanted{word, kDefaultExtension};
   }
   Wanted wanted{word.substr(0, split), kDefaultExtension};
@@ -156,13 +158,16 @@ std::string JoinTail(const std::string& first,
 
 // The operands must agree: a pattern the shell expanded (bin/*.bak) gives
 // many names that ask for the same thing; names of several kinds do not.
-bool Agree(const std::vector<Wanted>& wanted, const DriveLocation& drive) {
+bool Agree(const std::vector<Wanted>& wanted, const DriveLocation& location,
+           DosDrive& drive) {
   for (size_t i = 1; i < wanted.size(); ++i) {
     if (UpperAscii(wanted[i].extension) != UpperAscii(wanted[0].extension)) {
       return false;
     }
-    const StartDirectory a = FindStartDirectory(wanted[0].directory, drive);
-    const StartDirectory b = FindStartDirectory(wanted[i].directory, drive);
+    const StartDirectory a =
+        FindStartDirectory(wanted[0].directory, location, drive);
+    const StartDirectory b =
+        FindStartDirectory(wanted[i].directory, location, drive);
     if (a.found != b.found || a.hostPath != b.hostPath) return false;
   }
   return true;
@@ -175,13 +180,32 @@ CommandRequest Refuse(std::string why) {
   return request;
 }
 
+// The names of a DOS path after "C:\", as the DOS side reads them from
+// its command line: in upper case.
+std::vector<std::string> UpperNames(const std::string& dosPath) {
+  std::vector<std::string> names;
+  for (size_t start = 3; start < dosPath.size();) {
+    size_t end = dosPath.find('\\', start);
+    if (end == std::string::npos) end = dosPath.size();
+    std::string name = dosPath.substr(start, end - start);
+    for (char& c : name) {
+      c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
+    }
+    names.push_back(std::move(name));
+    start = end + 1;
+  }
+  return names;
+}
+
 CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
                           const CommandWords& words,
-                          const DriveLocation& drive) {
-  const StartDirectory start = FindStartDirectory(wanted.directory, drive);
+                          const DriveLocation& location, DosDrive& drive) {
+  const StartDirectory start =
+      FindStartDirectory(wanted.directory, location, drive);
   if (start.found == StartDirectory::Found::kOutside) {
     return Refuse(Refusal(typed, "outside the directory vume was started in (" +
-                                     drive.physical + "); nothing searched"));
+                                     location.physical +
+                                     "); nothing searched"));
   }
   const std::string problem = ExtensionProblem(wanted.extension);
   if (!problem.empty()) return Refuse(Refusal(typed, problem));
@@ -207,6 +231,8 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
   const std::string argument = start.dosPath + "\\*" + extension;
   if (FitsDosArgument(argument)) {
     request.tail = JoinTail(argument, words.switches);
+    request.startNames = UpperNames(start.dosPath);
+    request.startHostPath = start.hostPath;
   } else {
     // The start directory itself becomes drive C:.
     request.drive = CommandRequest::Drive::kMoveTo;
@@ -218,7 +244,8 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
 }  // namespace
 
 CommandRequest TranslateCommandLine(int argc, const char* const* argv,
-                                    const DriveLocation& drive) {
+                                    const DriveLocation& location,
+                                    DosDrive& drive) {
   const CommandWords words = ReadCommandWords(argc, argv);
   CommandRequest request;
   if (words.help) {
@@ -239,14 +266,14 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
   }
   std::vector<Wanted> wanted;
   for (const std::string& operand : words.operands) {
-    wanted.push_back(Interpret(operand, drive));
+    wanted.push_back(Interpret(operand, location, drive));
   }
-  if (!Agree(wanted, drive)) {
+  if (!Agree(wanted, location, drive)) {
     return Refuse(Refusal(words.operands[1],
                           "vume takes one path or extension; quote a pattern "
                           "so that the shell leaves it to vume"));
   }
-  return RequestFor(wanted[0], words.operands[0], words, drive);
+  return RequestFor(wanted[0], words.operands[0], words, location, drive);
 }
 
 std::string CommandTailFrom(int argc, const char* const* argv) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/posix/start_directory.h"
 
@@ -24,11 +25,16 @@ struct CommandRequest {
   std::string tail;     // code page 437
   Drive drive = Drive::kKeep;
   std::string driveHostPath;
+  // When the tail names the start directory: its names as the DOS side
+  // will hold them (in upper case), and where they lead.
+  std::vector<std::string> startNames;
+  std::string startHostPath;
 };
 
-// Reads argv against the drive mounted at drive.
+// Reads argv against the drive mounted at location.
 CommandRequest TranslateCommandLine(int argc, const char* const* argv,
-                                    const DriveLocation& drive);
+                                    const DriveLocation& location,
+                                    DosDrive& drive);
 
 // argv[1..] joined with single blanks, as code page 437: UTF-8 characters
 // become their code page 437 byte, and anything without one (or a byte

@@ -14,7 +14,7 @@ bool IsDotEntry(const char* name) {
 }  // namespace
 
 bool ListDirectory(int dirFd, DirectoryListing& listing) {
-  alignas(struct dirent64) static char buffer[kReadSize];
+  alignas(struct dirent64) char buffer[kReadSize];
   listing.names.clear();
   listing.types.clear();
   for (;;) {

@@ -1,11 +1,15 @@
 #include "platform/posix/dos_names.h"
 
+#include <stdio.h>
 #include <string.h>
+
+#include "platform/code_page_437.h"
 
 namespace posix {
 namespace {
 constexpr size_t kNameChars = 8;
 constexpr size_t kExtensionChars = 3;
+constexpr size_t kAliasChars = 12;
 
 bool IsDosNameChar(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -17,11 +21,43 @@ bool IsDosNameChar(unsigned char c) {
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
-bool AllDosChars(std::string_view part) {
-  for (const char c : part) {
-    if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
+         (c >= 'a' && c <= 'f');
+}
+
+// A code page 437 byte the view shows and passes back as it is: printable
+// ASCII but the backslash, or a character above 127 (the symbols below 32
+// and 127 stand for control codes on the host).
+bool IsShownByte(uint8_t code) {
+  if (code >= 0x80) return true;
+  return code >= 0x20 && code < 0x7F && code != '\\';
+}
+
+// The UTF-8 sequence at text[at] as one code point; its length, 0 when it
+// is no valid UTF-8.
+size_t DecodeUtf8(std::string_view text, size_t at, uint32_t& codePoint) {
+  const uint8_t lead = static_cast<uint8_t>(text[at]);
+  size_t length = 0;
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  } else {
+    return 0;
   }
-  return true;
+  if (at + length > text.size()) return 0;
+  codePoint = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t next = static_cast<uint8_t>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  return length;
 }
 
 // One character per host character: a UTF-8 sequence gives one '_'.
@@ -37,22 +73,54 @@ std::string CleanPart(std::string_view part, size_t limit) {
 }
 }  // namespace
 
-void AppendExtension(std::string& name, std::string_view extension) {
-  if (extension.empty()) return;
-  name.push_back('.');
-  name.append(extension);
+bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
+                       std::string& shown) {
+  shown.clear();
+  if (hostName.empty() || hostName[0] == '.') return false;
+  for (size_t at = 0; at < hostName.size();) {
+    uint32_t codePoint = 0;
+    const size_t length = DecodeUtf8(hostName, at, codePoint);
+    uint8_t code = 0;
+    // A multi-byte form must stand for a character above 127: the symbol
+    // forms of the control codes (U+263A for 1) would pass back as those.
+    if (length == 0 || !UnicodeToCodePage437(codePoint, &code) ||
+        (length > 1) != (code >= 0x80) || !IsShownByte(code) ||
+        shown.size() == capacity) {
+      return false;
+    }
+    shown.push_back(static_cast<char>(code));
+    at += length;
+  }
+  return true;
 }
 
-bool IsValidShortName(std::string_view hostName) {
-  const size_t dot = hostName.find('.');
-  const std::string_view name = hostName.substr(0, dot);
-  if (name.empty() || name.size() > kNameChars || !AllDosChars(name)) {
+bool HostNameOfShown(std::string_view shown, size_t capacity,
+                     std::string& hostName) {
+  hostName.clear();
+  if (shown.empty() || shown[0] == '.' || shown.size() > capacity) {
     return false;
   }
-  if (dot == std::string_view::npos) return true;
-  const std::string_view extension = hostName.substr(dot + 1);
-  return !extension.empty() && extension.size() <= kExtensionChars &&
-         AllDosChars(extension);
+  for (const char c : shown) {
+    const uint8_t code = static_cast<uint8_t>(c);
+    if (!IsShownByte(code)) return false;
+    char utf8[3];
+    hostName.append(utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
+  }
+  return true;
+}
+
+bool LooksLikeAlias(std::string_view name) {
+  if (name.size() > kAliasChars) return false;
+  for (const char c : name) {
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  }
+  if (name.find('~') != std::string_view::npos) return true;
+  const std::string_view base = name.substr(0, name.find('.'));
+  if (base.size() != kNameChars) return false;
+  for (const char c : base) {
+    if (!IsHexDigit(c)) return false;
+  }
+  return true;
 }
 
 std::string UpperAscii(std::string_view text) {
@@ -77,31 +145,15 @@ AliasBasis MakeAliasBasis(std::string_view hostName) {
 }
 
 std::string FormatAlias(const AliasBasis& basis, uint32_t number) {
-  std::string tail = std::to_string(number);
-  tail.insert(tail.begin(), '~');
-  std::string alias = basis.name.substr(0, kNameChars - tail.size());
-  alias += tail;
-  AppendExtension(alias, basis.extension);
+  std::string alias = "~" + std::to_string(number);
+  if (alias.size() < kNameChars) {
+    alias.insert(0, basis.name.substr(0, kNameChars - alias.size()));
+  } else {
+    char hex[kNameChars + 1];
+    snprintf(hex, sizeof hex, "%08X", number);
+    alias = hex;
+  }
+  if (!basis.extension.empty()) alias += "." + basis.extension;
   return alias;
-}
-
-bool ShortNameFromTyped(std::string_view typed, std::string& dosName) {
-  if (typed.find_first_of("*?") != std::string_view::npos) return false;
-  const size_t dot = typed.find('.');
-  const std::string_view name = typed.substr(0, dot);
-  std::string_view extension;
-  if (dot != std::string_view::npos) {
-    extension = typed.substr(dot + 1);
-    if (extension.find('.') != std::string_view::npos) return false;
-  }
-  // A longer name is never cut to fit: the cut name could be another
-  // entry's (PROJECTS_OLD would become PROJECTS).
-  if (name.empty() || name.size() > kNameChars ||
-      extension.size() > kExtensionChars) {
-    return false;
-  }
-  dosName = UpperAscii(name);
-  AppendExtension(dosName, UpperAscii(extension));
-  return true;
 }
 }  // namespace posix

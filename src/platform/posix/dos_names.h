@@ -1,6 +1,8 @@
-// DOS names for host names. A host name that is a valid 8.3 name shows as
-// itself in upper case; any other gets a short alias NAME~N.EXT built from
-// its letters.
+// How host names look in the DOS view. A name shows as it is on disk, in
+// code page 437, when the view can carry it unambiguously; any other name
+// gets a short alias NAME~N.EXT built from its letters. Shown names and
+// aliases never meet: a name that looks like an alias is settled by the
+// directory's name table, like the aliases themselves.
 #pragma once
 
 #include <stdint.h>
@@ -9,9 +11,22 @@
 #include <string_view>
 
 namespace posix {
-// At most 8 name characters, optionally a dot and 1 to 3 extension
-// characters, every one allowed in DOS names; case does not matter.
-bool IsValidShortName(std::string_view hostName);
+// The name as code page 437 text, when every character is one the view
+// shows and passes back unchanged: valid UTF-8, printable, no backslash
+// (the DOS separator), no leading dot ("." and ".." lead up, and the walk
+// passes such names over), and at most capacity characters. False
+// otherwise, with shown unspecified.
+bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
+                       std::string& shown);
+// The host name a shown name stands for, when it is one that
+// ShowAsCodePage437 gives (at most capacity characters); false otherwise.
+bool HostNameOfShown(std::string_view shown, size_t capacity,
+                     std::string& hostName);
+// Whether a name has the form of an alias, in any letter case: at most 12
+// ASCII characters and a "~" in them, or eight hexadecimal digits before
+// an optional extension.
+bool LooksLikeAlias(std::string_view name);
+
 std::string UpperAscii(std::string_view text);
 
 // The letters an alias is built from: upper case, DOS characters only
@@ -21,14 +36,8 @@ struct AliasBasis {
   std::string extension;  // at most 3 characters
 };
 AliasBasis MakeAliasBasis(std::string_view hostName);
-// NAME~N.EXT: the name cut so that it and ~N fit in 8 characters.
+// NAME~N.EXT, the name cut so that it and ~N fit in 8 characters; a number
+// of eight or more digits becomes eight hexadecimal digits instead, so an
+// alias never passes 12 characters.
 std::string FormatAlias(const AliasBasis& basis, uint32_t number);
-
-// Adds a dot and the extension, when there is one.
-void AppendExtension(std::string& name, std::string_view extension);
-
-// The DOS name a path component stands for: upper case. False for an
-// empty name, several dots, wildcards, or a name longer than 8.3, which
-// is never cut to fit.
-bool ShortNameFromTyped(std::string_view typed, std::string& dosName);
 }  // namespace posix

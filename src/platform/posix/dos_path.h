@@ -1,5 +1,7 @@
 // A DOS path as the program hands it over: an optional drive, directories
 // separated by backslashes, and a last part (a file name or a pattern).
+// Names are taken as they are, in code page 437: the DOS name space says
+// which host entry each stands for.
 #pragma once
 
 #include <string>
@@ -7,12 +9,10 @@
 
 namespace posix {
 struct DosPath {
-  // Upper-case DOS names, or "." and "..".
-  std::vector<std::string> directories;
+  std::vector<std::string> directories;  // names, or "." and ".."
   std::string last;  // as given; may be empty or hold wildcards
 };
 
-// False for a drive other than C:, an empty directory name, or a directory
-// name that cannot be a DOS name (wildcards, several dots).
+// False for a drive other than C: or an empty directory name.
 bool ParseDosPath(const char* path, DosPath& parsed);
 }  // namespace posix

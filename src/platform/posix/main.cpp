@@ -9,23 +9,19 @@
 #include "platform/backend.h"
 #include "platform/posix/command_arguments.h"
 #include "platform/posix/console_start.h"
-#include "platform/posix/directory_opener.h"
-#include "platform/posix/host_drive.h"
-#include "platform/posix/name_table_cache.h"
+#include "platform/posix/dos_drive.h"
 #include "platform/posix/signals.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/way_out.h"
 
 namespace {
-void PlaceDrive(const posix::CommandRequest& request) {
+void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   using Drive = posix::CommandRequest::Drive;
-  if (request.drive == Drive::kUnmount) posix::UnmountDrive();
-  if (request.drive != Drive::kMoveTo) return;
-  posix::OpenDirectory start;
-  const bool opened =
-      posix::OpenHostPath(request.driveHostPath, start) == kDosOk;
-  posix::ForgetNameTables();  // they name paths below the old root
-  if (!opened || !posix::MountDriveAt(start.Release())) posix::UnmountDrive();
+  if (request.drive == Drive::kUnmount) drive.Unmount();
+  if (request.drive == Drive::kMoveTo) drive.MoveRootTo(request.driveHostPath);
+  if (!request.startNames.empty()) {
+    drive.names().KnowStartDirectory(request.startNames, request.startHostPath);
+  }
 }
 
 // --version: the banner alone.
@@ -41,16 +37,19 @@ void PlaceDrive(const posix::CommandRequest& request) {
 
 int main(int argc, char** argv) {
   ResetExitPath();
+  // All the drive's state; the process ends without leaving main.
+  posix::DosDrive drive;
+  posix::InstallDosDrive(&drive);
   // Without a readable start directory there is no drive: every search
   // then fails and the run reports an invalid path.
-  posix::MountDrive(".");
-  const posix::CommandRequest request =
-      posix::TranslateCommandLine(argc, argv, posix::CurrentDriveLocation());
+  drive.Mount(".");
+  const posix::CommandRequest request = posix::TranslateCommandLine(
+      argc, argv, posix::CurrentDriveLocation(), drive);
   if (request.action == posix::CommandRequest::Action::kRefuse) {
     fprintf(stderr, "vume: %s\n", request.refusal.c_str());
     return kStatusCommandRefused;
   }
-  PlaceDrive(request);
+  PlaceDrive(request, drive);
   posix::KeepCommandTail(request.tail);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();

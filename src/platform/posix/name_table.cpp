@@ -4,59 +4,54 @@
 
 namespace posix {
 
-uint32_t NameTable::Add(const std::string& hostName, std::string dosName) {
-  const uint32_t entry = static_cast<uint32_t>(entries_.size());
-  entries_.push_back(Entry{hostName, std::move(dosName), {}, {}});
-  byHostName_.emplace(entries_.back().hostName, entry);
-  byDosName_.emplace(entries_.back().dosName, entry);
-  return entry;
+void NameTable::Add(std::string_view hostName, std::string dosName) {
+  givenUpper_.insert(UpperAscii(dosName));
+  entries_.push_back(Entry{std::string(hostName), std::move(dosName)});
+  const Entry& entry = entries_.back();
+  byHostName_.emplace(entry.hostName, &entry);
+  byDosName_.emplace(entry.dosName, &entry);
 }
 
 std::string NameTable::NextAlias(std::string_view hostName) {
   const AliasBasis basis = MakeAliasBasis(hostName);
-  std::string key = basis.name;
-  key.push_back('.');
-  key.append(basis.extension);
-  uint32_t& number = nextAliasNumber_[key];
+  uint32_t& number = nextAliasNumber_[basis.name + "." + basis.extension];
   for (;;) {
     std::string alias = FormatAlias(basis, ++number);
-    if (byDosName_.find(alias) == byDosName_.end()) return alias;
+    if (givenUpper_.count(alias) == 0) return alias;  // aliases are upper case
   }
 }
 
-std::vector<uint32_t> NameTable::Absorb(
-    const std::vector<std::string>& hostNames) {
-  std::vector<uint32_t> listed(hostNames.size(), kNotFound);
-  std::vector<size_t> fresh;
-  std::unordered_map<std::string, int> shortNameUses;
-  for (size_t i = 0; i < hostNames.size(); ++i) {
-    const auto known = byHostName_.find(hostNames[i]);
-    if (known != byHostName_.end()) {
-      listed[i] = known->second;
-      continue;
-    }
-    fresh.push_back(i);
-    if (IsValidShortName(hostNames[i]))
-      ++shortNameUses[UpperAscii(hostNames[i])];
+void NameTable::Absorb(const std::vector<std::string_view>& hostNames,
+                       size_t capacity) {
+  std::vector<std::string_view> fresh;
+  for (const std::string_view name : hostNames) {
+    if (byHostName_.count(name) == 0) fresh.push_back(name);
   }
-  // Valid 8.3 names first, so that no alias takes a name that a file
-  // already has. Two names that differ only in case both get aliases.
-  for (const size_t i : fresh) {
-    if (!IsValidShortName(hostNames[i])) continue;
-    std::string upper = UpperAscii(hostNames[i]);
-    if (shortNameUses[upper] != 1 || FindDosName(upper) != kNotFound) continue;
-    listed[i] = Add(hostNames[i], std::move(upper));
-  }
-  for (const size_t i : fresh) {
-    if (listed[i] == kNotFound) {
-      listed[i] = Add(hostNames[i], NextAlias(hostNames[i]));
+  // Shown names first, so that no alias takes a name a file shows.
+  std::vector<std::string_view> needAliases;
+  for (const std::string_view name : fresh) {
+    std::string shown;
+    if (ShowAsCodePage437(name, capacity, shown) &&
+        aliasesUpper_.count(UpperAscii(shown)) == 0) {
+      Add(name, std::move(shown));
+    } else {
+      needAliases.push_back(name);
     }
   }
-  return listed;
+  for (const std::string_view name : needAliases) {
+    std::string alias = NextAlias(name);
+    aliasesUpper_.insert(alias);
+    Add(name, std::move(alias));
+  }
 }
 
-uint32_t NameTable::FindDosName(std::string_view dosName) const {
+const std::string* NameTable::DosNameOf(std::string_view hostName) const {
+  const auto found = byHostName_.find(hostName);
+  return found == byHostName_.end() ? nullptr : &found->second->dosName;
+}
+
+const std::string* NameTable::HostNameOf(std::string_view dosName) const {
   const auto found = byDosName_.find(dosName);
-  return found == byDosName_.end() ? kNotFound : found->second;
+  return found == byDosName_.end() ? nullptr : &found->second->hostName;
 }
 }  // namespace posix

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/posix/directory_listing.h"
-#include "platform/posix/directory_opener.h"
+#include "platform/posix/dos_drive.h"
 #include "platform/posix/dos_names.h"
-#include "platform/posix/name_table_cache.h"
 
 namespace posix {
 namespace {
@@ -72,9 +70,8 @@ bool CouldBeDirectory(uint8_t type) {
 }
 
 // The listed entry a typed level names: the exact name, else the only
-// name equal in any letter case, else the entry with that DOS name.
-size_t ChooseEntry(const DirectoryListing& listing,
-                   const std::vector<uint32_t>& entries, const NameTable& table,
+// name equal in any letter case, else the entry with that alias.
+size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
                    const std::string& typed) {
   const std::string upper = UpperAscii(typed);
   size_t caseless = kNoEntry;
@@ -88,37 +85,44 @@ size_t ChooseEntry(const DirectoryListing& listing,
   }
   if (caselessCount == 1) return caseless;
   if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
-  const uint32_t entry = table.FindDosName(upper);
-  for (size_t i = 0; entry != NameTable::kNotFound && i < entries.size(); ++i) {
-    if (entries[i] == entry) return i;
+  const std::string* host =
+      table == nullptr ? nullptr : table->HostNameOf(upper);
+  for (size_t i = 0; host != nullptr && i < listing.names.size(); ++i) {
+    if (listing.names[i] == *host) return i;
   }
   return kNoEntry;
 }
 
 // Finds each level in turn, from the drive's root.
-StartDirectory FindLevels(const std::vector<std::string>& levels) {
+StartDirectory FindLevels(const std::vector<std::string>& levels,
+                          DosDrive& drive) {
   StartDirectory found;
   found.dosPath = std::string(1, kDriveLetter) + ":";
   for (const std::string& level : levels) {
-    const int fd = OpenHostDirectory(found.hostPath);
+    const int fd = drive.tree().OpenDirectory(found.hostPath);
     if (fd < 0) return StartDirectory();
     DirectoryListing listing;
     const bool listed = ListDirectory(fd, listing);
     close(fd);
     if (!listed) return StartDirectory();
-    std::vector<uint32_t> entries;
     const std::shared_ptr<NameTable> table =
-        NameTableWithListing(found.hostPath, listing, entries);
-    const size_t chosen = ChooseEntry(listing, entries, *table, level);
+        drive.names().TableWith(found.hostPath, listing.names);
+    const size_t chosen = ChooseEntry(listing, table.get(), level);
     if (chosen == kNoEntry || !CouldBeDirectory(listing.types[chosen])) {
       return StartDirectory();
     }
+    const std::string& hostName = listing.names[chosen];
+    bool alias = false;
+    const std::string shown =
+        drive.names().ShownName(hostName, table.get(), alias);
+    if (shown.empty()) return StartDirectory();
     if (!found.hostPath.empty()) found.hostPath.push_back('/');
-    found.hostPath += listing.names[chosen];
-    found.dosPath += "\\" + table->DosName(entries[chosen]);
+    found.hostPath += hostName;
+    found.dosPath += "\\" + shown;
   }
-  OpenDirectory opened;
-  if (OpenHostPath(found.hostPath, opened) != kDosOk) return StartDirectory();
+  const int fd = drive.tree().OpenDirectory(found.hostPath);
+  if (fd < 0) return StartDirectory();
+  close(fd);
   found.found = StartDirectory::Found::kYes;
   return found;
 }
@@ -144,7 +148,8 @@ DriveLocation CurrentDriveLocation() {
 }
 
 StartDirectory FindStartDirectory(std::string_view typedPath,
-                                  const DriveLocation& drive) {
+                                  const DriveLocation& location,
+                                  DosDrive& drive) {
   StartDirectory outside;
   outside.found = StartDirectory::Found::kOutside;
   std::vector<std::string> levels;
@@ -156,13 +161,13 @@ StartDirectory FindStartDirectory(std::string_view typedPath,
     }
     if (!Normalise(SplitLevels(typedPath.substr(2)), levels)) return outside;
   } else if (!typedPath.empty() && typedPath[0] == '/') {
-    if (!LevelsBelowDrive(typedPath, drive.physical, levels) &&
-        !LevelsBelowDrive(typedPath, drive.logical, levels)) {
+    if (!LevelsBelowDrive(typedPath, location.physical, levels) &&
+        !LevelsBelowDrive(typedPath, location.logical, levels)) {
       return outside;
     }
   } else if (!Normalise(SplitLevels(typedPath), levels)) {
     return outside;
   }
-  return FindLevels(levels);
+  return FindLevels(levels, drive);
 }
 }  // namespace posix

@@ -1,0 +1,138 @@
+#include "platform/posix/dos_name_space.h"
+
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/posix/dos_names.h"
+
+namespace posix {
+namespace {
+// Tables of directories no search holds are dropped beyond this many.
+constexpr size_t kTablesKept = 64;
+
+// hostPath with its last level taken off.
+void LeaveLevel(std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  hostPath.erase(slash == std::string::npos ? 0 : slash);
+}
+}  // namespace
+
+bool DosNameSpace::NeedsTable(const std::string& hostName) const {
+  std::string shown;
+  return !ShowAsCodePage437(hostName, nameCapacity_, shown) ||
+         LooksLikeAlias(shown);
+}
+
+std::shared_ptr<NameTable> DosNameSpace::CachedTable(
+    const std::string& hostPath) {
+  const auto found = tables_.find(hostPath);
+  if (found == tables_.end()) return nullptr;
+  found->second.lastUse = ++useCounter_;
+  return found->second.table;
+}
+
+void DosNameSpace::DropLeastRecentlyUsed() {
+  auto oldest = tables_.end();
+  for (auto it = tables_.begin(); it != tables_.end(); ++it) {
+    if (it->second.table.use_count() > 1) continue;  // a search holds it
+    if (oldest == tables_.end() ||
+        it->second.lastUse < oldest->second.lastUse) {
+      oldest = it;
+    }
+  }
+  if (oldest != tables_.end()) tables_.erase(oldest);
+}
+
+std::shared_ptr<NameTable> DosNameSpace::TableWith(
+    const std::string& hostPath, const std::vector<std::string>& names) {
+  std::vector<std::string_view> needing;
+  for (const std::string& name : names) {
+    if (NeedsTable(name)) needing.push_back(name);
+  }
+  std::shared_ptr<NameTable> table = CachedTable(hostPath);
+  if (needing.empty()) return table;  // every name shows as itself
+  if (!table) {
+    if (tables_.size() >= kTablesKept) DropLeastRecentlyUsed();
+    table = std::make_shared<NameTable>();
+    tables_.emplace(hostPath, HeldTable{table, ++useCounter_});
+  }
+  table->Absorb(needing, nameCapacity_);
+  return table;
+}
+
+std::string DosNameSpace::ShownName(const std::string& hostName,
+                                    const NameTable* table, bool& alias) const {
+  std::string shown;
+  const bool showable = ShowAsCodePage437(hostName, nameCapacity_, shown);
+  alias = false;
+  if (showable && !LooksLikeAlias(shown)) return shown;
+  const std::string* dosName =
+      table == nullptr ? nullptr : table->DosNameOf(hostName);
+  if (dosName == nullptr) return std::string();
+  alias = !showable || *dosName != shown;
+  return *dosName;
+}
+
+bool DosNameSpace::HostNameIn(const std::string& hostPath,
+                              const std::string& dosName,
+                              std::string& hostName) {
+  if (!LooksLikeAlias(dosName)) {
+    return HostNameOfShown(dosName, nameCapacity_, hostName);
+  }
+  std::shared_ptr<NameTable> table = CachedTable(hostPath);
+  const std::string* found = table ? table->HostNameOf(dosName) : nullptr;
+  if (found == nullptr) {
+    // A name made since the directory was last listed, or a table dropped.
+    const int fd = tree_.OpenDirectory(hostPath);
+    if (fd < 0) return false;
+    DirectoryListing listing;
+    const bool listed = ListDirectory(fd, listing);
+    close(fd);
+    if (!listed) return false;
+    table = TableWith(hostPath, listing.names);
+    found = table ? table->HostNameOf(dosName) : nullptr;
+  }
+  if (found == nullptr) return false;
+  hostName = *found;
+  return true;
+}
+
+uint16_t DosNameSpace::HostPathOf(const std::vector<std::string>& directories,
+                                  std::string& hostPath) {
+  hostPath.clear();
+  size_t next = 0;
+  if (!startNames_.empty() && directories.size() >= startNames_.size() &&
+      std::equal(startNames_.begin(), startNames_.end(), directories.begin())) {
+    hostPath = startHostPath_;
+    next = startNames_.size();
+  }
+  // ".." goes back one level of the path itself: with no link ever
+  // followed, the path's parent is the directory's parent.
+  for (; next < directories.size(); ++next) {
+    const std::string& name = directories[next];
+    if (name == ".") continue;
+    if (name == "..") {
+      if (hostPath.empty()) return kDosPathNotFound;  // nothing above C:\ .
+      LeaveLevel(hostPath);
+      continue;
+    }
+    std::string hostName;
+    if (!HostNameIn(hostPath, name, hostName)) return kDosPathNotFound;
+    if (!hostPath.empty()) hostPath.push_back('/');
+    hostPath += hostName;
+  }
+  return kDosOk;
+}
+
+void DosNameSpace::KnowStartDirectory(
+    const std::vector<std::string>& upperNames, const std::string& hostPath) {
+  startNames_ = upperNames;
+  startHostPath_ = hostPath;
+}
+
+void DosNameSpace::Forget() {
+  tables_.clear();
+  startNames_.clear();
+  startHostPath_.clear();
+}
+}  // namespace posix

@@ -1,0 +1,125 @@
+#include "platform/posix/search_table.h"
+
+#include <string.h>
+#include <unistd.h>
+
+namespace posix {
+namespace {
+// The record's 21-byte search state: a mark, the slot, the slot's
+// generation when the search opened, and the position of the next entry.
+constexpr uint8_t kStateMark = 'V';
+constexpr int kSlotAt = 1;
+constexpr int kGenerationAt = 5;
+constexpr int kPositionAt = 9;
+static_assert(kPositionAt + 4 <= sizeof(FindRecord::searchState));
+
+uint32_t ReadNumber(const FindRecord& record, int at) {
+  uint32_t value;
+  memcpy(&value, record.searchState + at, sizeof value);
+  return value;
+}
+
+void WriteNumber(FindRecord& record, int at, uint32_t value) {
+  memcpy(record.searchState + at, &value, sizeof value);
+}
+}  // namespace
+
+SearchTable::Slot* SearchTable::SlotOf(const FindRecord& record) {
+  if (record.searchState[0] != kStateMark) return nullptr;
+  const uint32_t index = ReadNumber(record, kSlotAt);
+  if (index >= slots_.size()) return nullptr;
+  Slot& slot = slots_[index];
+  if (!slot.search || slot.generation != ReadNumber(record, kGenerationAt)) {
+    return nullptr;
+  }
+  return &slot;
+}
+
+void SearchTable::Hold(Search& search, int fd) {
+  if (descriptors_ >= kDescriptorsHeld) LetGoOldest();
+  search.fd_ = fd;
+  ++descriptors_;
+}
+
+void SearchTable::LetGo(Search& search) {
+  if (search.fd_ < 0) return;
+  close(search.fd_);
+  search.fd_ = -1;
+  --descriptors_;
+}
+
+void SearchTable::LetGoOldest() {
+  Search* oldest = nullptr;
+  for (Slot& slot : slots_) {
+    Search* search = slot.search.get();
+    if (search == nullptr || search->fd_ < 0) continue;
+    if (oldest == nullptr || search->lastUse_ < oldest->lastUse_) {
+      oldest = search;
+    }
+  }
+  if (oldest != nullptr) LetGo(*oldest);
+}
+
+void SearchTable::Open(std::unique_ptr<Search> search, int fd,
+                       FindRecord& record) {
+  uint32_t index;
+  if (freeSlots_.empty()) {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  } else {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Slot& slot = slots_[index];
+  slot.search = std::move(search);
+  slot.search->lastUse_ = ++useCounter_;
+  Hold(*slot.search, fd);
+  ++slot.generation;
+  memset(record.searchState, 0, sizeof record.searchState);
+  record.searchState[0] = kStateMark;
+  WriteNumber(record, kSlotAt, index);
+  WriteNumber(record, kGenerationAt, slot.generation);
+  WriteNumber(record, kPositionAt, 0);
+}
+
+Search* SearchTable::Find(const FindRecord& record, uint32_t& position) {
+  Slot* slot = SlotOf(record);
+  if (slot == nullptr) return nullptr;
+  slot->search->lastUse_ = ++useCounter_;
+  position = ReadNumber(record, kPositionAt);
+  return slot->search.get();
+}
+
+void SearchTable::SetPosition(FindRecord& record, uint32_t position) {
+  WriteNumber(record, kPositionAt, position);
+}
+
+void SearchTable::Close(const FindRecord& record) {
+  Slot* slot = SlotOf(record);
+  if (slot == nullptr) return;
+  LetGo(*slot->search);
+  slot->search.reset();
+  freeSlots_.push_back(static_cast<uint32_t>(slot - slots_.data()));
+}
+
+void SearchTable::CloseAll() {
+  for (Slot& slot : slots_) {
+    if (slot.search) LetGo(*slot.search);
+  }
+  slots_.clear();
+  freeSlots_.clear();
+}
+
+int SearchTable::DirectoryFd(Search& search) {
+  if (search.fd_ >= 0) return search.fd_;
+  const int fd = tree_.OpenDirectory(search.hostPath);
+  if (fd < 0) return -1;
+  HostFacts facts;
+  if (!tree_.OpenFacts(fd, facts) || !(IdentityOf(facts) == search.directory)) {
+    close(fd);
+    return -1;
+  }
+  Hold(search, fd);
+  return fd;
+}
+}  // namespace posix
