@@ -107,8 +107,9 @@ void RunDosbox(const Session& session) {
   WriteFile(directory + "/LEVEL.BAT", ErrorlevelBatch(session));
   RunCommand("cd " + Quoted(directory) + " && HOME=" + Quoted(directory) +
              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
-             std::to_string(kTimeoutSeconds) +
-             " dosbox -conf dosbox.conf -exit >dosbox.log 2>&1");
+             std::to_string(kTimeoutSeconds) + " " +
+             Quoted(session.dosboxProgram) +
+             " -conf dosbox.conf -exit >dosbox.log 2>&1");
 }
 
 int ReadErrorlevel(const Session& session) {
