@@ -178,7 +178,7 @@ TEST_F(DriveTest, ThirtyFourSearchesStayOpenAtOnce) {
   std::string host;
   std::string dos = "C:";
   for (int level = 0; level < posix::kOpenSearches; ++level) {
-    host += (level ? "/" : "") + std::string("d");
+    host += level ? "/d" : "d";
     dos += "\\D";
     MakeDirectory(OnDrive(host));
     MakeFile(OnDrive(host + "/a.bak"));

@@ -103,7 +103,7 @@ TEST_F(TerminalTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
 }
 
 TEST_F(TerminalTest, RunningOutOfMemoryEndsTheRunWithTheTerminalAsFound) {
-  for (int i = 0; i < 50; ++i) MakeFile("f" + std::to_string(i) + ".bak");
+  for (int i = 0; i < 50; ++i) MakeFile(std::to_string(i) + ".bak");
   TmuxRun::Options options;
   options.arguments = {"/e"};
   options.program = VUME_STARVED_PROGRAM;

@@ -77,7 +77,10 @@ std::string DosboxConfiguration(const Session& session) {
   text += Drive(session.currentDrive) + "\n";
   text += tools + "PAINT " + tools + "START.DAT\n";
   text += tools + "KEYS";
-  for (const uint16_t keystroke : session.keys) text += " " + Hex(keystroke);
+  for (const uint16_t keystroke : session.keys) {
+    text += ' ';
+    text += Hex(keystroke);
+  }
   text += "\n";
   if (!session.events.empty()) text += tools + "EVENT " + session.events + "\n";
   text += CommandToRun(session) + "\n";
