@@ -21,13 +21,13 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
       {"fg=#000000,bg=#ffffff",
        {"D:\\*.bak"},
        "\x1b[34mInvalid path specification!"},
-      {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume 1.60"},
+      {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume " VUME_VERSION},
       {"fg=#000000,bg=#ffffff", {"/b"}, "\nC:\\A.BAK "},
       // White on black: 0Fh, light red, light green, yellow.
       {"fg=#ffffff,bg=#000000",
        {"D:\\*.bak"},
        "\x1b[91mInvalid path specification!"},
-      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume 1.60"},
+      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume " VUME_VERSION},
       {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93mC:\\A.BAK "},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,8 @@ using sim::Machine;
 
 void ConsoleSetBreakChecking(bool on) { Machine().screen.breakChecking = on; }
 
-void ConsoleSetDirectVideo(bool on) { Machine().screen.directVideo = on; }
+// The virtual PC's screen shows every write the same way.
+void ConsoleSetDirectVideo(bool) {}
 
 void ConsoleSetTextAttr(uint8_t attr) { Machine().screen.textAttr = attr; }
 

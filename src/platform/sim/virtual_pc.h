@@ -34,7 +34,6 @@ struct Screen {
   uint8_t textAttr = 0x07;
   int bells = 0;
   bool breakChecking = false;
-  bool directVideo = true;
 
   int Columns() const { return videoMode <= 1 ? 40 : 80; }
   std::array<uint8_t, kDisplayMemoryBytes>& Memory() {
