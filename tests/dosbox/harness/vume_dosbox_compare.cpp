@@ -136,7 +136,7 @@ dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
   dosbox::RunResult result;
   result.screen = dump.screen;
   std::vector<std::string> paths;
-  for (const sim::EntrySpec& entry : scenario.entries)
+  for (const sim::ScenarioEntry& entry : scenario.entries)
     paths.push_back(entry.path);
   if (dosbox::UndoTrailingDots(result.screen,
                                dosbox::NamesWithoutExtension(paths)) > 0)
