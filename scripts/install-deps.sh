@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
-          dosbox tmux mtools dosfstools time clang-format)
+          dosbox tmux mtools dosfstools time clang-format clang)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

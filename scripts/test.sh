@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what the tests need, builds Vume twice (plain with warnings as
-# errors, then under AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs every test in both builds.
+# errors, then under AddressSanitizer and UndefinedBehaviorSanitizer), runs
+# every test in both builds, then runs each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +18,5 @@ run_build() {
 
 run_build build/ci-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVUME_SANITIZE=ON
+"$(dirname "$0")/fuzz.sh" 20
 echo "All tests passed."

@@ -127,24 +127,30 @@ TEST(ColourScheme, FindsTheCommandOnTheRowAboveTheCursor) {
 }
 
 TEST(ColourScheme, FortyColumnsSearchTwoRowsAsOneLine) {
-  // Cursor on row 11: rows 9 and 10 form the line searched. A ">" in the
-  // last column of row 9 takes its colour from row 10, column 1.
+  // Cursor on row 11: rows 9 and 10 form the line searched.
   const std::string base =
       "text 23 39 4E x\ncursor 11 1\ntext 9 1 07 C:\\DOCS>\n";
-  EXPECT_EQ(Detect("video 1\n" + base + "text 9 40 1F >\ntext 10 1 2E vume\n")
-                .FoundAttr,
-            0x2E);
-  EXPECT_EQ(Detect("video 1\n" + base + "text 9 9 1A vume\n").FoundAttr, 0x1A);
-  EXPECT_EQ(Detect("video 1\n" + base).FoundAttr, 0x4E)
-      << "fallback: row 23, column 39";
-  const ColourRoles roles = Detect("video 0\n" + base);
-  EXPECT_EQ(roles.VideoMode, 0);
-  EXPECT_EQ(roles.FoundAttr, 0x4E);
-  // Cursor on row 10 searches the same two rows.
-  EXPECT_EQ(
-      Detect("video 1\ncursor 10 1\ntext 9 1 07 C:\\>\ntext 9 5 3F vume\n")
-          .FoundAttr,
-      0x3F);
+  const struct {
+    std::string screen;
+    uint8_t found;
+  } rows[] = {
+      // A ">" in the last column of row 9 takes its colour from row 10,
+      // column 1.
+      {"video 1\n" + base + "text 9 40 1F >\ntext 10 1 2E vume\n", 0x2E},
+      // The command on the first of the two rows.
+      {"video 1\n" + base + "text 9 9 1A vume\n", 0x1A},
+      // No command: the fallback, row 23, column 39.
+      {"video 1\n" + base, 0x4E},
+      // Mode 0 has forty columns too.
+      {"video 0\n" + base, 0x4E},
+      // Cursor on row 10 searches the same two rows.
+      {"video 1\ncursor 10 1\ntext 9 1 07 C:\\>\ntext 9 5 3F vume\n", 0x3F},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.screen);
+    EXPECT_EQ(Detect(row.screen).FoundAttr, row.found);
+  }
+  EXPECT_EQ(Detect("video 0\n" + base).VideoMode, 0);
 }
 
 TEST(ColourScheme, DetectionPrintsNothingAndLeavesTheColourAlone) {

@@ -156,16 +156,30 @@ TEST(DeletionPass, ExtensionsWithWildcardsOrNone) {
   const std::string drive =
       "prompt 3 1F C:\\>\nfile C:\\README\nfile C:\\A.BAK\nfile C:\\B.TXT\n"
       "file C:\\C.TX\n";
-  FinishedRun run = RunScenario(drive + "command vume . /b\n");
-  EXPECT_EQ(run.pc->dos.deletedPaths, Files{"C:\\README"});
-  run = RunScenario(drive + "command vume * /b\n");
-  EXPECT_NE(run.RowWith("Illegal filetype for batch mode:  .*"), 0);
-  EXPECT_TRUE(run.pc->dos.deletedPaths.empty());
-  run = RunScenario(drive + "command vume *\nkeys y y n y\n");
-  EXPECT_EQ(run.pc->dos.deletedPaths,
-            (Files{"C:\\README", "C:\\A.BAK", "C:\\C.TX"}));
-  run = RunScenario(drive + "command vume TX?\nkeys y y\n");
-  EXPECT_EQ(run.pc->dos.deletedPaths, (Files{"C:\\B.TXT", "C:\\C.TX"}));
+  const struct {
+    const char* commandAndKeys;
+    Files deleted;
+    const char* refusal;  // a line the run must show; null for none
+  } rows[] = {
+      // "." asks for names without any extension.
+      {"command vume . /b\n", {"C:\\README"}, nullptr},
+      // A wildcard extension is refused in batch mode, nothing deleted.
+      {"command vume * /b\n", {}, "Illegal filetype for batch mode:  .*"},
+      // Asked one by one, "*" takes every file, without extension too.
+      {"command vume *\nkeys y y n y\n",
+       {"C:\\README", "C:\\A.BAK", "C:\\C.TX"},
+       nullptr},
+      // "?" stands for one character or none at the end.
+      {"command vume TX?\nkeys y y\n", {"C:\\B.TXT", "C:\\C.TX"}, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.commandAndKeys);
+    const FinishedRun run = RunScenario(drive + row.commandAndKeys);
+    EXPECT_EQ(run.pc->dos.deletedPaths, row.deleted);
+    if (row.refusal != nullptr) {
+      EXPECT_NE(run.RowWith(row.refusal), 0);
+    }
+  }
 }
 
 TEST(DeletionPass, NoMatchingFileGivesNoOutputAtAll) {

@@ -90,12 +90,26 @@ TEST(DirectoryWalk, RelativeAndRootRelativeStarts) {
   const std::string drive =
       "prompt 3 07 C:\\DOCS>\ncd C:\\DOCS\ndir C:\\DOCS\\OLD\n"
       "file C:\\DOCS\\OLD\\B.BAK\nfile C:\\A.BAK\n";
-  FinishedRun run = RunScenario(drive + "command vume OLD\\ /b\n");
-  EXPECT_EQ(run.pc->dos.deletedPaths, Lines{"C:\\DOCS\\OLD\\B.BAK"});
-  run = RunScenario(drive + "command vume \\ /b\n");
-  EXPECT_EQ(run.pc->dos.deletedPaths,
-            (Lines{"C:\\A.BAK", "C:\\DOCS\\OLD\\B.BAK"}));
-  EXPECT_NE(run.RowWith("\\DOCS\\OLD\\B.BAK   "), 0);
+  const struct {
+    const char* command;
+    Lines deleted;
+    const char* shown;  // a line the run must show; null for none
+  } rows[] = {
+      // Relative: below the current directory C:\DOCS.
+      {"command vume OLD\\ /b\n", {"C:\\DOCS\\OLD\\B.BAK"}, nullptr},
+      // Root-relative: the whole drive, shown with paths from the root.
+      {"command vume \\ /b\n",
+       {"C:\\A.BAK", "C:\\DOCS\\OLD\\B.BAK"},
+       "\\DOCS\\OLD\\B.BAK   "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    const FinishedRun run = RunScenario(drive + row.command);
+    EXPECT_EQ(run.pc->dos.deletedPaths, row.deleted);
+    if (row.shown != nullptr) {
+      EXPECT_NE(run.RowWith(row.shown), 0);
+    }
+  }
 }
 
 // One-letter directories from the root down as far as a path can hold,

@@ -82,8 +82,10 @@ TEST(KeyboardFlow, KeysBetweenEntries) {
     ExpectCleanEnding(run, 0x1F);
     EXPECT_EQ(run.pc->dos.deletedPaths, row.deleted);
     std::string left;
-    for (const uint16_t key : run.pc->keyboard.buffer)
-      left += (left.empty() ? "" : " ") + sim::NameOfKeystroke(key);
+    for (const uint16_t key : run.pc->keyboard.buffer) {
+      if (!left.empty()) left += ' ';
+      left += sim::NameOfKeystroke(key);
+    }
     EXPECT_EQ(left, row.keysLeft);
     // Wherever the run ended, the cursor's row is blank in the user's colour.
     EXPECT_EQ(run.Attributes(run.CursorRow()), "1Fx80");

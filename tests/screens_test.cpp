@@ -34,7 +34,7 @@ TEST(Screens, BannerUsageAndHeaderOnEightyColumns) {
       {
           {5, "C:\\>vume", "1Fx8 07x72"},
           {6, "", "1Ax80"},
-          {7, "Vume 1.60", "1Ax80"},
+          {7, "Vume " VUME_VERSION, "1Ax80"},
           {8, kNotice, "1Ax80"},
           {9, "", "1Ax80"},
           {10, "Syntax:", "1Fx7 17x73"},
@@ -77,7 +77,7 @@ TEST(Screens, FortyColumnsSplitTheNoticeAndWrapLongRows) {
       run,
       {
           {6, "", "1Ax40"},
-          {7, "Vume 1.60", "1Ax40"},
+          {7, "Vume " VUME_VERSION, "1Ax40"},
           {8, "Copyright (C) 2026 the Vume engineers.", "1Ax40"},
           {9, "All rights reserved.", "1Ax40"},
           {10, "", "1Ax40"},
@@ -114,7 +114,7 @@ TEST(Screens, BannerScrollsFromTheBottomRowInTheCurrentColour) {
   const FinishedRun run = RunScenario("prompt 25 1F C:\\>\ncommand vume /b\n");
   // Each new bottom row comes up blank in the colour current at the
   // line feed, and the clear that follows paints it again.
-  const int title = run.RowWith("Vume 1.60");
+  const int title = run.RowWith("Vume " VUME_VERSION);
   ASSERT_GT(title, 1);
   EXPECT_EQ(run.Row(title - 2), "C:\\>vume /b");
   EXPECT_EQ(run.Attributes(title - 1), "1Ax80");

@@ -24,10 +24,8 @@ void Pause() {
 }
 }  // namespace
 
-uint16_t PeekKey() { return ConsolePeekKeystroke(); }
-
 void PollKeyboard() {
-  const uint16_t keystroke = PeekKey();
+  const uint16_t keystroke = ConsolePeekKeystroke();
   if (keystroke == 0) return;
   switch (static_cast<uint8_t>(keystroke & 0xFF)) {
     case kKeyCtrlC:

@@ -8,6 +8,8 @@
 namespace {
 // A colour in tmux's rendering of the screen: "ESC [ 3x m", "ESC [ 9x m".
 const std::regex kForegroundColour("\x1b\\[(3[0-7]|9[0-7])m");
+// Any colour sequence in that rendering.
+const std::regex kAnyColourSequence("\x1b\\[[0-9;]*m");
 
 TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
   struct Case {
@@ -21,13 +23,13 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
       {"fg=#000000,bg=#ffffff",
        {"D:\\*.bak"},
        "\x1b[34mInvalid path specification!"},
-      {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume 1.60"},
+      {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume " VUME_VERSION},
       {"fg=#000000,bg=#ffffff", {"/b"}, "\nC:\\a.bak "},
       // White on black: 0Fh, light red, light green, yellow.
       {"fg=#ffffff,bg=#000000",
        {"D:\\*.bak"},
        "\x1b[91mInvalid path specification!"},
-      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume 1.60"},
+      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume " VUME_VERSION},
       {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93mC:\\a.bak "},
   };
   for (const Case& c : cases) {
@@ -102,5 +104,36 @@ TEST_F(TerminalTest, ADumbTerminalGetsPlainLinesAndGivesKeys) {
     EXPECT_FALSE(std::regex_search(run.ColouredScreen(), kForegroundColour));
     EXPECT_NE(Exists("a.bak"), Exists("b.bak"));
   }
+}
+
+// A program run after vume in the same terminal writes in the terminal's
+// own colours, whatever colour vume wrote last.
+TEST_F(TerminalTest, TheTerminalsColoursAreBackOnTheWayOut) {
+  MakeFile("a.bak");
+  TmuxRun::Options options;
+  // A shell runs vume, then writes on in the same terminal.
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "\"$0\" /b; printf 'next program'", VUME_PROGRAM};
+  options.paneStyle = "fg=#ffffff,bg=#000000";
+  TmuxRun& run = Start(options);
+  ExpectCleanEnd();
+  const std::string screen = run.ColouredScreen();
+  const size_t next = screen.find("next program");
+  ASSERT_NE(next, std::string::npos) << screen;
+  // The sequences since the last full reset must all be "default".
+  std::string inEffect;
+  const std::string before = screen.substr(0, next);
+  for (std::sregex_iterator
+           colour(before.begin(), before.end(), kAnyColourSequence),
+       end;
+       colour != end; ++colour) {
+    const std::string sequence = colour->str();
+    if (sequence == "\x1b[0m") {
+      inEffect.clear();
+    } else if (sequence != "\x1b[39m" && sequence != "\x1b[49m") {
+      inEffect += sequence.substr(1);
+    }
+  }
+  EXPECT_EQ(inEffect, "") << screen;
 }
 }  // namespace

@@ -76,7 +76,8 @@ bool TerminalTest::Exists(const std::string& relative) const {
 
 void TerminalTest::MakeManyFiles(int directories, int filesEach) const {
   for (int d = 0; d < directories; ++d) {
-    const std::string directory = "d" + std::to_string(d);
+    std::string directory = "d";
+    directory += std::to_string(d);
     MakeDirectory(directory);
     for (int f = 0; f < filesEach; ++f) {
       std::ofstream(drive_ + "/" + directory + "/f" + std::to_string(f) +

@@ -86,7 +86,8 @@ TEST_F(TerminalTest, BatchModeDeletesOnlyPlainMatchingFilesBelowTheStart) {
       << run.Screen();
   // The standard scheme: banner bright green, file lines yellow, results
   // in the bold default colour.
-  EXPECT_NE(screen.find("\x1b[92mVume 1.60"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[92mVume " VUME_VERSION), std::string::npos)
+      << screen;
   EXPECT_NE(screen.find("\x1b[93mC:\\a.bak "), std::string::npos) << screen;
   EXPECT_NE(screen.find("\x1b[1m\x1b[39m  \u00BB\u00BB\u00BB VUMED"),
             std::string::npos)

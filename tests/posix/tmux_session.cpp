@@ -39,19 +39,24 @@ bool WaitUntil(Condition condition) {
 // with fg once the test asks for it. A program that ends by SIGINT or
 // SIGQUIT would make the script end itself as well; the trap keeps it (the
 // program still starts with the default actions).
+// line, a blank and word. (Not line += " " + word: g++ 12 at -O3 warns
+// wrongly, -Wrestrict, about the insert that operator+ makes of it.)
+void AddWord(std::string& line, const std::string& word) {
+  line += ' ';
+  line += word;
+}
+
 std::string Script(const std::string& drive, const std::string& state,
                    const TmuxRun::Options& options) {
   std::string program = "env -u NO_COLOR";
-  for (const std::string& name : options.unset) program += " -u " + name;
+  for (const std::string& name : options.unset) AddWord(program, "-u " + name);
   program += " LC_ALL=C.UTF-8";
-  for (const std::string& setting : options.environment) {
-    program += " " + Quoted(setting);
-  }
-  if (!options.launcher.empty()) program += " " + options.launcher;
-  program += " " + Quoted(options.program);
-  for (const std::string& argument : options.arguments) {
-    program += " " + Quoted(argument);
-  }
+  for (const std::string& setting : options.environment)
+    AddWord(program, Quoted(setting));
+  if (!options.launcher.empty()) AddWord(program, options.launcher);
+  AddWord(program, Quoted(options.program));
+  for (const std::string& argument : options.arguments)
+    AddWord(program, Quoted(argument));
   const std::string s = Quoted(state);
   return "set -m\n"
          "trap : INT QUIT\n"
@@ -111,7 +116,7 @@ std::string TmuxRun::State(const std::string& name) const {
 
 void TmuxRun::Press(const std::vector<std::string>& keys) {
   std::string names;
-  for (const std::string& key : keys) names += " " + Quoted(key);
+  for (const std::string& key : keys) AddWord(names, Quoted(key));
   Tmux("send-keys -t 0" + names);
 }
 

@@ -52,7 +52,7 @@ sim::Scenario MovedDrive(const sim::Scenario& scenario,
   sim::Scenario moved = scenario;
   moved.entries.clear();
   const std::string prefix = movedTo + "\\";
-  for (sim::EntrySpec entry : scenario.entries) {
+  for (sim::ScenarioEntry entry : scenario.entries) {
     if (entry.path.compare(0, prefix.size(), prefix) != 0) continue;
     entry.path = "C:\\" + entry.path.substr(prefix.size());
     moved.entries.push_back(entry);

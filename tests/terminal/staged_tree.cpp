@@ -30,7 +30,7 @@ std::vector<std::string> PartsOf(const std::string& dosPath) {
 
 std::map<std::string, uint8_t> AttributesByPath(const sim::Scenario& scenario) {
   std::map<std::string, uint8_t> attributes;
-  for (const sim::EntrySpec& entry : scenario.entries) {
+  for (const sim::ScenarioEntry& entry : scenario.entries) {
     attributes[entry.path] = entry.attribute;
   }
   return attributes;
@@ -68,7 +68,7 @@ void MakeFile(const std::string& path, uint8_t attribute) {
 void ListInHostOrder(const std::string& hostDirectory,
                      const std::string& dosDirectory,
                      const std::map<std::string, uint8_t>& attributes,
-                     std::vector<sim::EntrySpec>& entries) {
+                     std::vector<sim::ScenarioEntry>& entries) {
   for (const fs::directory_entry& found :
        fs::directory_iterator(hostDirectory)) {
     const std::string name = found.path().filename();
@@ -110,7 +110,7 @@ void ListLeft(const std::string& hostDirectory, const std::string& dosDirectory,
 
 void StageDrive(const sim::Scenario& scenario, const std::string& root) {
   const std::map<std::string, uint8_t> attributes = AttributesByPath(scenario);
-  for (const sim::EntrySpec& entry : scenario.entries) {
+  for (const sim::ScenarioEntry& entry : scenario.entries) {
     const std::string path = HostPath(entry.path, root, attributes);
     fs::create_directories(fs::path(path).parent_path());
     if (entry.directory) {

@@ -27,7 +27,7 @@ std::string WhyDrive(const sim::Scenario& scenario) {
     return std::string("it runs on drive ") + scenario.currentDrive +
            ":, and the terminal build's only drive is C:";
   }
-  for (const sim::EntrySpec& entry : scenario.entries) {
+  for (const sim::ScenarioEntry& entry : scenario.entries) {
     if (entry.path.compare(0, 2, "C:") != 0) {
       return "it has entries on a drive other than C:, the terminal "
              "build's only one";
@@ -44,7 +44,7 @@ std::string WhyDrive(const sim::Scenario& scenario) {
 }
 
 std::string WhyEntries(const sim::Scenario& scenario) {
-  for (const sim::EntrySpec& entry : scenario.entries) {
+  for (const sim::ScenarioEntry& entry : scenario.entries) {
     if (entry.attribute & kAttrVolumeLabel) {
       return "it has a volume label (" + entry.path +
              "), which a Linux tree cannot hold";

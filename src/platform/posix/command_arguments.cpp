@@ -209,7 +209,10 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
   }
   const std::string problem = ExtensionProblem(wanted.extension);
   if (!problem.empty()) return Refuse(Refusal(typed, problem));
-  const std::string extension = "." + AsCp437(wanted.extension);
+  // Appended, not "." + a temporary: g++ 12 at -O3 warns wrongly (-Wrestrict)
+  // about the insert that operator+ makes of the latter.
+  std::string extension = ".";
+  extension += AsCp437(wanted.extension);
   CommandRequest request;
   if (wanted.directory.empty()) {
     request.tail = JoinTail(extension, words.switches);

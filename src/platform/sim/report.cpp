@@ -85,8 +85,10 @@ std::string FormatReport(const VirtualPc& pc, const Outcome& outcome) {
   if (pc.keyboard.pendingScanCode >= 0)
     text += " (scan code " +
             Hex(static_cast<uint8_t>(pc.keyboard.pendingScanCode)) + ")";
-  for (const uint16_t keystroke : pc.keyboard.buffer)
-    text += " " + NameOfKeystroke(keystroke);
+  for (const uint16_t keystroke : pc.keyboard.buffer) {
+    text += ' ';
+    text += NameOfKeystroke(keystroke);
+  }
   text += "\nfiles left:\n";
   for (const std::string& line : ListFiles(pc)) text += "  " + line + "\n";
   text += "deleted:\n";

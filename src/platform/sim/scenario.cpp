@@ -350,7 +350,7 @@ void SetUpMachine(const Scenario& scenario, VirtualPc& pc) {
   AddDrive(pc, 'C');
   AddDrive(pc, scenario.currentDrive);
   pc.dos.currentDrive = scenario.currentDrive;
-  for (const EntrySpec& entry : scenario.entries) {
+  for (const ScenarioEntry& entry : scenario.entries) {
     if (entry.directory) {
       AddDirectory(pc, entry.path, entry.attribute);
     } else {

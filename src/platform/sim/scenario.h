@@ -22,7 +22,7 @@ struct ScreenText {
   std::string text;  // code page 437 bytes
 };
 
-struct EntrySpec {
+struct ScenarioEntry {
   bool directory;
   std::string path;  // full DOS path, upper case
   uint8_t attribute;
@@ -58,7 +58,7 @@ struct Scenario {
 
   char currentDrive = 'C';
   std::map<char, std::string> currentDirectories;  // without "X:\"
-  std::vector<EntrySpec> entries;                  // in directory order
+  std::vector<ScenarioEntry> entries;              // in directory order
   std::vector<char> notReadyDrives;
   std::vector<DeletionFault> deletionFaults;
   std::vector<SearchFault> searchFaults;

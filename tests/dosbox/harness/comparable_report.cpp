@@ -16,8 +16,10 @@ std::string FormatComparableReport(const RunResult& result) {
   if (result.waitedOnEmptyKeyboard)
     text += "waited for a key with none left to read\n";
   text += "keys left:";
-  for (const uint16_t keystroke : result.keysLeft)
-    text += " " + sim::NameOfKeystroke(keystroke);
+  for (const uint16_t keystroke : result.keysLeft) {
+    text += ' ';
+    text += sim::NameOfKeystroke(keystroke);
+  }
   text += "\nfiles left:\n";
   for (const std::string& line : result.filesLeft) text += "  " + line + "\n";
   return text;

@@ -48,7 +48,7 @@ std::string WhyNotReproducible(const sim::Scenario& scenario) {
     return "the shell would expand or redirect part of the command";
   if (!HasOnlyPlainAscii(scenario.command))
     return "the command holds characters a batch line cannot carry";
-  for (const sim::EntrySpec& entry : scenario.entries) {
+  for (const sim::ScenarioEntry& entry : scenario.entries) {
     if (entry.attribute & kAttrVolumeLabel)
       return "mtools makes volume labels only in the root, as labels";
     if (!HasOnlyPlainAscii(entry.path))

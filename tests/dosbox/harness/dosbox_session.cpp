@@ -77,7 +77,10 @@ std::string DosboxConfiguration(const Session& session) {
   text += Drive(session.currentDrive) + "\n";
   text += tools + "PAINT " + tools + "START.DAT\n";
   text += tools + "KEYS";
-  for (const uint16_t keystroke : session.keys) text += " " + Hex(keystroke);
+  for (const uint16_t keystroke : session.keys) {
+    text += ' ';
+    text += Hex(keystroke);
+  }
   text += "\n";
   if (!session.events.empty()) text += tools + "EVENT " + session.events + "\n";
   text += CommandToRun(session) + "\n";
@@ -107,8 +110,9 @@ void RunDosbox(const Session& session) {
   WriteFile(directory + "/LEVEL.BAT", ErrorlevelBatch(session));
   RunCommand("cd " + Quoted(directory) + " && HOME=" + Quoted(directory) +
              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
-             std::to_string(kTimeoutSeconds) +
-             " dosbox -conf dosbox.conf -exit >dosbox.log 2>&1");
+             std::to_string(kTimeoutSeconds) + " " +
+             Quoted(session.dosboxProgram) +
+             " -conf dosbox.conf -exit >dosbox.log 2>&1");
 }
 
 int ReadErrorlevel(const Session& session) {

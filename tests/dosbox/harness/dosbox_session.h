@@ -13,6 +13,7 @@
 namespace dosbox {
 
 struct Session {
+  std::string dosboxProgram = "dosbox";
   // Holds VUME.COM, KEYS.COM, EVENT.COM, PAINT.COM, SCRDUMP.COM and
   // START.DAT; the run leaves END.DAT, LEVEL.TXT (the errorlevel the
   // command left) and dosbox.log there.

@@ -1,7 +1,10 @@
 #include "floppy_image.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/backend.h"
 #include "shell_command.h"
@@ -78,11 +81,15 @@ std::set<std::string> DirectoriesOnImage(const std::string& image) {
 }
 }  // namespace
 
-void MakeFloppyImage(const sim::Drive& drive, const std::string& imagePath) {
-  RunCommand("rm -f " + Quoted(imagePath) + " && mkfs.fat -C -F 12 -f 2 " +
-             Quoted(imagePath) + " 1440 >/dev/null");
+void MakeFloppyImage(const sim::Drive& drive, const std::string& imagePath,
+                     const std::string& mkfsFat) {
+  // mkfs.fat -C will not write over an image that is there.
+  std::filesystem::remove(imagePath);
+  RunCommand(Quoted(mkfsFat) + " -C -F 12 -f 2 " + Quoted(imagePath) +
+             " 1440 >/dev/null");
   const std::string emptyFile = imagePath + ".empty";
-  RunCommand(": > " + Quoted(emptyFile));
+  if (!std::ofstream(emptyFile))
+    throw std::runtime_error("cannot write " + emptyFile);
   CopyDirectory(drive, 0, "::", imagePath, emptyFile);
 }
 

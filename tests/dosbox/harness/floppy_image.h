@@ -11,8 +11,10 @@
 
 namespace dosbox {
 
-// Throws std::runtime_error when a tool fails.
-void MakeFloppyImage(const sim::Drive& drive, const std::string& imagePath);
+// mkfsFat is the path of mkfs.fat. Throws std::runtime_error when a tool
+// fails.
+void MakeFloppyImage(const sim::Drive& drive, const std::string& imagePath,
+                     const std::string& mkfsFat);
 
 // Every entry left on the image, depth first in directory order, written as
 // the virtual PC lists them: "C:\DOCS\A.BAK RA", "C:\DOCS\" for a

@@ -8,12 +8,15 @@
 // (break, divide-fault or dos-break, as in a scenario) raised at that call
 // (console calls for the first two, DOS calls for the last); K/M takes
 // every Mth call from the Kth, so that a sweep can be split over tests.
-// Exit status: 0 same, 1 different, 2 harness error, 77 a scenario DOSBox
-// cannot reproduce. --keep leaves the work directory for a look.
+// Exit status: 0 same, 1 different, 2 harness error, 77 skipped (a scenario
+// DOSBox cannot reproduce, or dosbox, mkfs.fat or mtools missing). Each
+// run's work directory is removed however the run went; --keep leaves it
+// for a look.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,10 +27,10 @@
 #include "dosbox_session.h"
 #include "event_timing.h"
 #include "floppy_image.h"
+#include "host_tools.h"
 #include "known_differences.h"
 #include "platform/sim/scenario.h"
 #include "screen_file.h"
-#include "shell_command.h"
 
 namespace {
 constexpr int kSkipped = 77;
@@ -39,7 +42,42 @@ const char* const kHelpers[] = {"KEYS.COM", "EVENT.COM", "PAINT.COM",
 struct DosPrograms {
   std::string vume;
   std::string helperDirectory;
+  dosbox::HostTools host;
 };
+
+// A fresh vume-dosbox-* folder in the temporary folder, removed when the
+// comparison ends, also by an exception, unless kept.
+class WorkDirectory {
+ public:
+  explicit WorkDirectory(bool keep) : keep_(keep) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vume-dosbox-XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a folder like " + pattern);
+    path_ = pattern;
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+  ~WorkDirectory() {
+    if (keep_) {
+      printf("work directory kept: %s\n", path_.c_str());
+    } else {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool keep_;
+  std::string path_;
+};
+
+void CopyAs(const std::string& file, const std::string& directory,
+            const std::string& name) {
+  std::filesystem::copy_file(file, std::filesystem::path(directory) / name);
+}
 
 struct CallCounts {
   std::vector<sim::ConsoleUse> consoleUses;
@@ -73,11 +111,12 @@ dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
   auto pc = std::make_unique<sim::VirtualPc>();
   sim::SetUpMachine(scenario, *pc);
   dosbox::Session session;
+  session.dosboxProgram = programs.host.dosbox;
   session.workDirectory = work;
   session.monochromeAdapter = scenario.monochrome;
   for (const auto& [letter, drive] : pc->dos.drives) {
     const std::string image = work + "/" + std::string(1, letter) + ".img";
-    dosbox::MakeFloppyImage(drive, image);
+    dosbox::MakeFloppyImage(drive, image, programs.host.mkfsFat);
     session.floppyImages[letter] = image;
     if (!drive.currentDirectory.empty())
       session.currentDirectories[letter] = drive.currentDirectory;
@@ -86,10 +125,9 @@ dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
   session.keys = scenario.keys;
   session.events = events;
   session.command = scenario.command;
-  std::string copy = "cp " + test_support::Quoted(programs.vume);
+  CopyAs(programs.vume, work, "VUME.COM");
   for (const char* helper : kHelpers)
-    copy += " " + test_support::Quoted(programs.helperDirectory + "/" + helper);
-  test_support::RunCommand(copy + " " + test_support::Quoted(work));
+    CopyAs(programs.helperDirectory + "/" + helper, work, helper);
   dosbox::WriteStartScreen(pc->screen, work + "/START.DAT");
   dosbox::RunDosbox(session);
 
@@ -98,7 +136,7 @@ dosbox::RunResult RunInDosbox(const sim::Scenario& scenario,
   dosbox::RunResult result;
   result.screen = dump.screen;
   std::vector<std::string> paths;
-  for (const sim::EntrySpec& entry : scenario.entries)
+  for (const sim::ScenarioEntry& entry : scenario.entries)
     paths.push_back(entry.path);
   if (dosbox::UndoTrailingDots(result.screen,
                                dosbox::NamesWithoutExtension(paths)) > 0)
@@ -156,11 +194,9 @@ int CompareRuns(const sim::Scenario& scenario, const std::string& label,
     printf("%s: not run in DOSBox: %s\n", label.c_str(), timing.whyNot.c_str());
     return kSkipped;
   }
-  char pattern[] = "/tmp/vume-dosbox-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::string work = pattern;
+  const WorkDirectory work(keep);
   const std::string actual = dosbox::FormatComparableReport(
-      RunInDosbox(scenario, programs, timing.arguments, work));
+      RunInDosbox(scenario, programs, timing.arguments, work.path()));
   const bool same = expected == actual;
   if (same) {
     printf("%s: DOSBox and the virtual PC agree\n", label.c_str());
@@ -168,11 +204,7 @@ int CompareRuns(const sim::Scenario& scenario, const std::string& label,
   } else {
     printf("%s: DOSBox and the virtual PC differ\n", label.c_str());
     PrintDifferences(expected, actual);
-  }
-  if (keep || !same) {
-    printf("work directory kept: %s\n", work.c_str());
-  } else {
-    test_support::RunCommand("rm -rf " + test_support::Quoted(work));
+    if (!keep) printf("--keep leaves the work directory for a look\n");
   }
   return same ? kSame : kDifferent;
 }
@@ -265,7 +297,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const DosPrograms programs = {arguments[1], arguments[2]};
+    const DosPrograms programs = {arguments[1], arguments[2],
+                                  dosbox::FindHostTools()};
+    if (!programs.host.whyNot.empty()) {
+      printf("%s: not run in DOSBox: %s\n", arguments[0].c_str(),
+             programs.host.whyNot.c_str());
+      return kSkipped;
+    }
     if (!sweepEvent.empty())
       return Sweep(sweepEvent, sweepShare, arguments[0], programs);
     return Compare(arguments[0], programs, keep);
