@@ -53,6 +53,41 @@ bool UnicodeToCodePage437(uint32_t unicode, uint8_t* code) {
   return false;
 }
 
+size_t Utf8Length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+size_t DecodeUtf8(std::string_view text, size_t at, uint32_t& codePoint) {
+  // The smallest code point each length may carry: less is an overlong form.
+  static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (at >= text.size()) return 0;
+  const uint8_t lead = static_cast<uint8_t>(text[at]);
+  const size_t length = Utf8Length(lead);
+  if (length == 0 || at + length > text.size()) return 0;
+  uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t next = static_cast<uint8_t>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3F);
+  }
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  if (value < kSmallest[length] || surrogate || value > 0x10FFFF) return 0;
+  codePoint = value;
+  return length;
+}
+
+bool HostCharacterToCodePage437(uint32_t codePoint, uint8_t* code) {
+  uint8_t found = 0;
+  if (!UnicodeToCodePage437(codePoint, &found)) return false;
+  if (codePoint >= 0x80 && found < 0x80) return false;
+  *code = found;
+  return true;
+}
+
 int CodePage437ToUtf8(uint8_t code, char* out) {
   const uint16_t u = kUnicodeOf[code];
   if (u < 0x80) {

@@ -19,33 +19,17 @@ constexpr char kHelpWord[] = "/?";
 
 std::string keptTail;
 
-// The length of the UTF-8 sequence a lead byte starts, 0 if it starts none.
-int SequenceLength(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 void AppendAsCp437(const std::string& utf8, std::string& tail) {
   for (size_t i = 0; i < utf8.size();) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    const int length = SequenceLength(lead);
-    bool valid = length > 0 && i + length <= utf8.size();
-    uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; valid && k < length; ++k) {
-      const uint8_t next = static_cast<uint8_t>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
+    uint32_t codePoint = 0;
+    const size_t length = DecodeUtf8(utf8, i, codePoint);
     uint8_t code = 0;
     // Only a real character counts: an overlong or symbol form of a
     // control code would otherwise split or join words.
-    const bool mapped = valid && UnicodeToCodePage437(codePoint, &code) &&
-                        (length == 1 || code >= 0x80);
+    const bool mapped =
+        length != 0 && HostCharacterToCodePage437(codePoint, &code);
     tail.push_back(static_cast<char>(mapped ? code : kInvertedQuestionMark));
-    i += valid ? static_cast<size_t>(length) : 1;
+    i += length != 0 ? length : 1;
   }
 }
 

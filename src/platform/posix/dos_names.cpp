@@ -34,32 +34,6 @@ bool IsShownByte(uint8_t code) {
   return code >= 0x20 && code < 0x7F && code != '\\';
 }
 
-// The UTF-8 sequence at text[at] as one code point; its length, 0 when it
-// is no valid UTF-8.
-size_t DecodeUtf8(std::string_view text, size_t at, uint32_t& codePoint) {
-  const uint8_t lead = static_cast<uint8_t>(text[at]);
-  size_t length = 0;
-  if (lead < 0x80) {
-    length = 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    const uint8_t next = static_cast<uint8_t>(text[at + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  return length;
-}
-
 // One character per host character: a UTF-8 sequence gives one '_'.
 std::string CleanPart(std::string_view part, size_t limit) {
   std::string clean;

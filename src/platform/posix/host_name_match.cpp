@@ -18,21 +18,13 @@ constexpr uint16_t kUnshowable = 0x100;
 std::vector<uint16_t> Characters(std::string_view utf8) {
   std::vector<uint16_t> characters;
   for (size_t i = 0; i < utf8.size();) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    uint32_t unicode = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
-    for (size_t k = 1; valid && k < length; ++k) {
-      const uint8_t next =
-          i + k < utf8.size() ? static_cast<uint8_t>(utf8[i + k]) : 0;
-      valid = (next & 0xC0) == 0x80;
-      unicode = (unicode << 6) | (next & 0x3F);
-    }
+    uint32_t unicode = 0;
+    const size_t length = DecodeUtf8(utf8, i, unicode);
     uint8_t code = 0;
-    const bool shown = valid && UnicodeToCodePage437(unicode, &code) &&
-                       (length == 1 || code >= 0x80);
+    const bool shown =
+        length != 0 && HostCharacterToCodePage437(unicode, &code);
     characters.push_back(shown ? UpCaseChar(code) : kUnshowable);
-    i += valid ? length : 1;
+    i += length != 0 ? length : 1;
   }
   return characters;
 }

@@ -159,7 +159,7 @@ void KeyDecoder::Reset() {
   altPrefix_ = false;
   parameters_.clear();
   overlong_ = false;
-  continuationBytes_ = 0;
+  utf8Length_ = 0;
 }
 
 void KeyDecoder::StartSequence() {
@@ -211,14 +211,10 @@ void KeyDecoder::FeedGround(uint8_t byte, KeyQueue& keys) {
     } else {
       keys.push_back(byte);
     }
-  } else if (byte >= 0xC2 && byte <= 0xEF) {
+  } else if (Utf8Length(byte) > 1) {
     state_ = State::kUtf8;
-    continuationBytes_ = byte >= 0xE0 ? 2 : 1;
-    codePoint_ = byte & (byte >= 0xE0 ? 0x0F : 0x1F);
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    state_ = State::kUtf8;
-    continuationBytes_ = 3;
-    codePoint_ = byte & 0x07;
+    utf8Length_ = 1;
+    utf8_[0] = static_cast<char>(byte);
   }
   // Stray continuation bytes and invalid lead bytes are dropped.
 }
@@ -229,12 +225,14 @@ void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
     FeedGround(byte, keys);
     return;
   }
-  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
-  if (--continuationBytes_ > 0) return;
+  utf8_[utf8Length_++] = static_cast<char>(byte);
+  const std::string_view character(utf8_, utf8Length_);
+  if (utf8Length_ < Utf8Length(static_cast<uint8_t>(utf8_[0]))) return;
   Reset();
+  uint32_t codePoint = 0;
   uint8_t code = 0;
-  // ASCII comes as single bytes; an overlong form of it is no key.
-  if (UnicodeToCodePage437(codePoint_, &code) && code >= 0x80) {
+  if (DecodeUtf8(character, 0, codePoint) != 0 &&
+      HostCharacterToCodePage437(codePoint, &code)) {
     keys.push_back(code);
   }
 }

@@ -59,7 +59,7 @@ class KeyDecoder {
   bool altPrefix_ = false;  // Esc Esc: Alt with the key that follows
   std::string parameters_;  // of the CSI sequence so far
   bool overlong_ = false;   // more parameters than any key sends
-  uint32_t codePoint_ = 0;
-  int continuationBytes_ = 0;
+  char utf8_[4] = {};       // the bytes of a character read so far
+  size_t utf8Length_ = 0;
 };
 }  // namespace posix

@@ -29,13 +29,10 @@ std::string Upper(std::string text) {
 std::string ToCodePage437(const std::string& utf8) {
   std::string bytes;
   for (size_t i = 0; i < utf8.size();) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    uint32_t unicode = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      unicode = unicode << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    uint32_t unicode = 0;
+    const size_t length = DecodeUtf8(utf8, i, unicode);
     uint8_t code = 0;
-    if (!UnicodeToCodePage437(unicode, &code))
+    if (length == 0 || !UnicodeToCodePage437(unicode, &code))
       throw ScenarioError("character not in code page 437: " + utf8);
     bytes += static_cast<char>(code);
     i += length;
