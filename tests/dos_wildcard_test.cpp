@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/short_name.h"
+
 namespace {
 
 struct MatchRow {
@@ -46,4 +48,21 @@ TEST(DosWildcard, MatchesNameAndExtensionApart) {
   }
 }
 
+TEST(ShortName, IsWhatAFatDirectoryHolds) {
+  struct Case {
+    const char* name;
+    bool isShort;
+  };
+  const Case cases[] = {
+      {"README", true},     {"A.B", true},      {"ABCDEFGH.XYZ", true},
+      {"NAME.", true},                        // an empty extension
+      {"ABCDEFGHI", false},                   // nine characters
+      {"A.BAKE", false},    {".BAK", false},  // no name before the dot
+      {"A.B.C", false},     {"MY FILE", false}, {"A*.BAK", false},
+      {"A\\B", false},      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsShortName(c.name), c.isShort) << c.name;
+  }
+}
 }  // namespace

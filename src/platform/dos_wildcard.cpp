@@ -5,8 +5,6 @@
 #include "platform/ascii_case.h"
 
 namespace {
-constexpr int kNameChars = 8;
-constexpr int kExtensionChars = 3;
 
 // Copies one part (name or extension) into its blank-padded field: "*"
 // fills the rest with "?", characters beyond the field are dropped.
@@ -28,12 +26,12 @@ const char* FillField(const char* text, uint8_t* field, int width, char stop) {
 void ToEntryForm(const char* text, uint8_t form[kEntryFormLength]) {
   for (int i = 0; i < kEntryFormLength; ++i) form[i] = ' ';
   if (text[0] == '.') {
-    for (int i = 0; i < kNameChars && text[i] == '.'; ++i) form[i] = '.';
+    for (int i = 0; i < kShortNameChars && text[i] == '.'; ++i) form[i] = '.';
     return;
   }
-  text = FillField(text, form, kNameChars, '.');
+  text = FillField(text, form, kShortNameChars, '.');
   if (*text == '.')
-    FillField(text + 1, form + kNameChars, kExtensionChars, '\0');
+    FillField(text + 1, form + kShortNameChars, kShortExtensionChars, '\0');
 }
 
 bool EntryFormMatches(const uint8_t pattern[kEntryFormLength],

@@ -7,6 +7,10 @@
 
 #include <stdint.h>
 
+// The widths of a short name's two parts.
+constexpr int kShortNameChars = 8;
+constexpr int kShortExtensionChars = 3;
+
 // A name as a directory entry holds it: 8 name and 3 extension characters,
 // upper case, blank-padded, "*" expanded to "?". "." and ".." stand as
 // they are. Characters beyond a part's width are dropped, as DOS does.

@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include "platform/code_page_437.h"
+#include "platform/dos_wildcard.h"
 
 namespace posix {
 namespace {
-constexpr size_t kNameChars = 8;
-constexpr size_t kExtensionChars = 3;
+constexpr size_t kNameChars = kShortNameChars;
+constexpr size_t kExtensionChars = kShortExtensionChars;
 constexpr size_t kAliasChars = 12;
 
 bool IsDosNameChar(unsigned char c) {

@@ -7,6 +7,7 @@
 #include "platform/ascii_case.h"
 #include "platform/backend.h"
 #include "platform/code_page_437.h"
+#include "platform/short_name.h"
 #include "platform/sim/key_names.h"
 
 namespace sim {
@@ -125,24 +126,6 @@ std::string FullPath(const std::string& word) {
   if (path.size() < 3 || path[1] != ':' || path[2] != '\\')
     throw ScenarioError("not a full path like C:\\DIR: " + word);
   return path;
-}
-
-// A name a FAT directory can hold: up to 8 characters, then optionally a
-// dot and up to 3 more, none of them one DOS forbids in names.
-bool IsShortName(const std::string& name) {
-  const size_t dot = name.find('.');
-  const std::string base = name.substr(0, dot);
-  const std::string extension =
-      dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || extension.size() > 3 ||
-      extension.find('.') != std::string::npos)
-    return false;
-  for (const char c : base + extension) {
-    if (static_cast<uint8_t>(c) <= ' ' ||
-        std::string("\"*+,/:;<=>?[\\]|").find(c) != std::string::npos)
-      return false;
-  }
-  return true;
 }
 
 // A full path whose every name is a DOS short name.

@@ -1,6 +1,7 @@
 #include "dosbox_limits.h"
 
 #include "platform/backend.h"
+#include "platform/short_name.h"
 
 namespace dosbox {
 
@@ -15,14 +16,6 @@ bool HasOnlyPlainAscii(const std::string& text) {
   }
   return true;
 }
-// NAME.EXT with at most 8 and 3 characters: what a FAT directory holds.
-bool IsShortName(const std::string& name) {
-  const size_t dot = name.find('.');
-  if (dot == std::string::npos) return !name.empty() && name.size() <= 8;
-  return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3 &&
-         name.find('.', dot + 1) == std::string::npos;
-}
-
 bool HasOnlyShortNames(const std::string& path) {
   size_t start = 3;  // after "C:\"
   while (start < path.size()) {
