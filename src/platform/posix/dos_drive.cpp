@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/dos_wildcard.h"
+#include "platform/found_entry.h"
 #include "platform/posix/dos_path.h"
 #include "platform/posix/host_name_match.h"
 
@@ -40,16 +41,6 @@ uint16_t DirectoryError(int error) {
     default:
       return kDosAccessDenied;  // EACCES, EIO, ENOMEM, ...
   }
-}
-
-void Describe(FindRecord& record, const std::string& dosName,
-              uint8_t attributes) {
-  record.attribute = attributes;
-  memset(record.time, 0, sizeof record.time);
-  memset(record.date, 0, sizeof record.date);
-  memset(record.size, 0, sizeof record.size);
-  memset(record.name, 0, sizeof record.name);
-  dosName.copy(record.name, sizeof record.name - 1);
 }
 
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
@@ -139,7 +130,7 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
       searches_.Close(record);
       return kDosAccessDenied;
     }
-    Describe(record, shown, attributes);
+    DescribeFoundEntry(record, attributes, shown);
     searches_.SetPosition(record, position);
     return kDosOk;
   }

@@ -10,6 +10,7 @@
 #include "platform/ascii_case.h"
 #include "platform/backend.h"
 #include "platform/dos_wildcard.h"
+#include "platform/found_entry.h"
 #include "platform/sim/active_machine.h"
 
 namespace sim {
@@ -185,12 +186,7 @@ uint16_t ContinueSearch(FindRecord* record) {
     const DirectoryEntry& entry = directory.entries[state.nextEntry++];
     if (!EntryMatches(entry, state)) continue;
     StoreState(record, state);
-    record->attribute = entry.attribute;
-    memset(record->time, 0, sizeof record->time);
-    memset(record->date, 0, sizeof record->date);
-    memset(record->size, 0, sizeof record->size);
-    memset(record->name, 0, sizeof record->name);
-    strncpy(record->name, entry.name.c_str(), sizeof record->name - 1);
+    DescribeFoundEntry(*record, entry.attribute, entry.name);
     return kDosOk;
   }
   return kDosNoMoreFiles;
