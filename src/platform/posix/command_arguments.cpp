@@ -278,7 +278,4 @@ void KeepCommandTail(const std::string& tail) {
 }
 }  // namespace posix
 
-uint8_t ReadCommandTail(const uint8_t** text) {
-  *text = reinterpret_cast<const uint8_t*>(posix::keptTail.data());
-  return static_cast<uint8_t>(posix::keptTail.size());
-}
+const std::string& posix::KeptCommandTail() { return keptTail; }

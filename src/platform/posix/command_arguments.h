@@ -43,4 +43,5 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
 std::string CommandTailFrom(int argc, const char* const* argv);
 // Keeps the tail for ReadCommandTail.
 void KeepCommandTail(const std::string& tail);
+const std::string& KeptCommandTail();
 }  // namespace posix

@@ -26,4 +26,4 @@ void ActOnBreak() {
 }
 }  // namespace posix
 
-void ConsoleSetBreakChecking(bool on) { posix::breakChecking = on; }
+void posix::SetBreakChecking(bool on) { breakChecking = on; }

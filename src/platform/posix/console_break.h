@@ -7,4 +7,5 @@
 
 namespace posix {
 void ActOnBreak();
+void SetBreakChecking(bool on);
 }  // namespace posix

@@ -120,8 +120,7 @@ void DiscardTypedAhead() {
 }
 }  // namespace posix
 
-uint8_t ConsoleReadKey() {
-  using namespace posix;
+uint8_t posix::ReadKeyCode() {
   FlushOutput();
   ActOnBreak();
   if (pendingScanCode >= 0) {
@@ -143,8 +142,7 @@ uint8_t ConsoleReadKey() {
   return character;
 }
 
-uint16_t ConsolePeekKeystroke() {
-  using namespace posix;
+uint16_t posix::PeekWaitingKeystroke() {
   // On a terminal the lines written so far show while the run goes on;
   // plain output waits for a flush of the program's own or a full buffer.
   if (HasTerminal()) FlushOutput();

@@ -12,4 +12,9 @@ void StartKeyboard();
 void TakeTypedBytes(const std::string& bytes);
 // Forgets every key typed so far, also those not read from the terminal.
 void DiscardTypedAhead();
+// Waits for a keystroke: its character code, or 0 and at the next read its
+// scan code. Acts on a recorded break first.
+uint8_t ReadKeyCode();
+// The first waiting keystroke (scan code << 8 | character), 0 for none.
+uint16_t PeekWaitingKeystroke();
 }  // namespace posix

@@ -205,26 +205,13 @@ void WriteColourReset() {
 }
 }  // namespace posix
 
-void ConsoleSetTextAttr(uint8_t attr) { posix::currentAttr = attr; }
+void posix::SetTextColour(uint8_t attr) { currentAttr = attr; }
 
-void ConsoleWriteChar(uint8_t code) {
-  posix::DrawCode(code);
-  posix::ActOnBreak();
-}
-
-void ConsoleWriteText(const uint8_t* codes, TextSize count) {
-  for (TextSize i = 0; i < count; ++i) posix::DrawCode(codes[i]);
-  posix::ActOnBreak();
-}
-
-void ConsoleFlush() { posix::FlushOutput(); }
-
-void ConsoleClearToEndOfLine() {
+void posix::ClearRestOfRow() {
   // Plain text has no rows to paint.
-  if (!posix::DrawsPlain()) {
-    posix::RedrawLostRow();
-    posix::row.ClearToEnd(posix::currentAttr);
-    posix::EmitClearToEndOfLine();
+  if (!DrawsPlain()) {
+    RedrawLostRow();
+    row.ClearToEnd(currentAttr);
+    EmitClearToEndOfLine();
   }
-  posix::ActOnBreak();
 }

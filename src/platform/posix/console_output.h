@@ -29,6 +29,10 @@ void StartOutput(const OutputStyle& style);
 // Draws one code at the cursor in the current colour, without checking
 // for a break.
 void DrawCode(uint8_t code);
+// The colour later drawing and clearing use.
+void SetTextColour(uint8_t attr);
+// Blanks the cursor's row from the cursor on, in the current colour.
+void ClearRestOfRow();
 void FlushOutput();
 // After the terminal was handed back meanwhile (a stop): the colour is
 // sent again, and the cursor's row is drawn again before anything else is

@@ -68,13 +68,6 @@ void StartConsole(int terminalFd) {
 }
 }  // namespace posix
 
-uint8_t ConsoleCursorRow() { return posix::ScreenCursorRow(); }
+uint8_t posix::VideoMode() { return videoMode; }
 
-uint8_t ConsoleVideoMode() { return videoMode; }
-
-uint16_t BiosEquipmentWord() { return kColourAdapterEquipment; }
-
-void ReadDisplayMemory(bool, uint16_t offset, uint8_t* dest, uint16_t count) {
-  // One screen serves as both adapters' memory.
-  posix::CopyDisplayMemory(offset, dest, count);
-}
+uint16_t posix::EquipmentWord() { return kColourAdapterEquipment; }

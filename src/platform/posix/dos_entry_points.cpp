@@ -1,9 +1,11 @@
-// The DOS services the core calls, forwarded to the drive main installed.
+// The DOS services of the back-end contract: the file services forward to
+// the drive main installed; the current drive is C:, at its root.
 #include "platform/backend.h"
 #include "platform/posix/dos_drive.h"
 
 namespace {
 posix::DosDrive* installed = nullptr;
+constexpr uint8_t kDriveC = 2;  // 0 is A:
 }  // namespace
 
 namespace posix {
@@ -26,3 +28,15 @@ uint16_t DosFindNext() {
 uint16_t DosDeleteFile(const char* path) {
   return installed == nullptr ? kDosPathNotFound : installed->DeleteFile(path);
 }
+
+uint8_t DosCurrentDrive() { return kDriveC; }
+
+uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
+  if (drive != 0 && drive != kDriveC + 1) return kDosInvalidDrive;
+  path[0] = '\0';
+  return kDosOk;
+}
+
+// Linux programs and scripts (Makefile, configure, a compiled program)
+// usually have no extension.
+bool DosProgramsHaveNoExtension() { return true; }

@@ -56,7 +56,7 @@ void EndRunWhenMemoryRunsOut() {
 }
 }  // namespace posix
 
-void ReturnToSystem(uint8_t status, bool showFaultReport) {
+void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
   returning = true;
   posix::FlushOutput();
   posix::WriteColourReset();

@@ -4,6 +4,8 @@
 // running out of memory with at least status 1.
 #pragma once
 
+#include <stdint.h>
+
 namespace posix {
 // Standard output failed with error: the run ends through the exit path.
 // EPIPE (the reader went away) ends it as SIGPIPE would.
@@ -11,4 +13,8 @@ void EndRunOnOutputFailure(int error);
 // Makes running out of memory end the run through the exit path instead of
 // an exception the core cannot pass.
 void EndRunWhenMemoryRunsOut();
+// The last step of every way out: the terminal and the signal handlers as
+// they were found, a pending report on standard error, then the process
+// ends with status, or as the signal or the broken pipe that ended it.
+[[noreturn]] void RestoreAndExit(uint8_t status, bool showFaultReport);
 }  // namespace posix

@@ -276,9 +276,3 @@ uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
   path[length] = '\0';
   return kDosOk;
 }
-
-uint8_t ReadCommandTail(const uint8_t** text) {
-  const std::string& tail = Machine().dos.commandTail;
-  *text = reinterpret_cast<const uint8_t*>(tail.data());
-  return static_cast<uint8_t>(tail.size() < 127 ? tail.size() : 127);
-}

@@ -93,6 +93,13 @@ Outcome RunProgram(VirtualPc& pc) {
 
 }  // namespace sim
 
+uint8_t ReadCommandTail(const uint8_t** text) {
+  const std::string& tail = sim::Machine().dos.commandTail;
+  *text = reinterpret_cast<const uint8_t*>(tail.data());
+  return static_cast<uint8_t>(
+      tail.size() < kCommandTailCapacity ? tail.size() : kCommandTailCapacity);
+}
+
 void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length) {
   sim::ReportedTotals& report = sim::Machine().report;
