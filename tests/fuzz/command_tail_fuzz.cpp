@@ -58,6 +58,7 @@ struct Trees {
           "drive/v1.2", "drive/v1.2/src", "drive/caf\xC3\xA9",
           "drive/a_rather_long_directory_name",
           "drive/a_rather_long_directory_name/another_long_directory",
+          "drive/a_rather_long_directory_name/another_long_directory/third",
           "outside", "outside/sub"}) {
       Require(mkdir((base + "/" + directory).c_str(), 0755) == 0);
     }
