@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (build/fuzz) and runs each for a
 # bounded time, starting from its seeds in tests/fuzz/corpus. Inputs found
 # on the way go to build/fuzz/corpus, never into the repository.
-#   scripts/fuzz.sh [SECONDS]    (20 by default)
+#   scripts/fuzz.sh [SECONDS]    (per target, 20 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -14,10 +14,13 @@ fi
 CXX=clang++ cmake -S tests/fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j "$(nproc 2>/dev/null || echo 2)"
 
+# Trees a target makes for its inputs; a fault leaves them behind.
+export TMPDIR=$PWD/build/fuzz/tmp
 for seeds in tests/fuzz/corpus/*/; do
   name=$(basename "$seeds")
   corpus=build/fuzz/corpus/$name
-  mkdir -p "$corpus"
+  rm -rf "$TMPDIR"
+  mkdir -p "$corpus" "$TMPDIR"
   log=build/fuzz/$name.log
   if ! "build/fuzz/${name}_fuzz" -max_total_time="$seconds" \
       -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
