@@ -176,7 +176,9 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   auto search = std::make_unique<Search>();
   const uint16_t found = names_.HostPathOf(path.directories, search->hostPath);
   if (found != kDosOk) return found;
-  const int fd = tree_.OpenDirectory(search->hostPath);
+  // Deletions open their directory from the root again: a directory moved
+  // out of the drive meanwhile lists, but loses nothing.
+  const int fd = searches_.OpenDirectory(search->hostPath);
   if (fd < 0) return DirectoryError(errno);
   HostFacts facts;
   if (!ReadListing(fd, facts, search->listing)) {

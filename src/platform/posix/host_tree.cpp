@@ -116,12 +116,12 @@ void HostTree::Unmount() {
   rootFd_ = -1;
 }
 
-int HostTree::OpenInOneCall(const std::string& hostPath) const {
+int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
   int fd = -1;
   for (size_t start = 0; start < hostPath.size();) {
     const size_t end = PieceEnd(hostPath, start);
     const int next =
-        OpenBeneath(fd < 0 ? rootFd_ : fd, hostPath.substr(start, end - start));
+        OpenBeneath(fd < 0 ? fromFd : fd, hostPath.substr(start, end - start));
     const int error = errno;
     if (fd >= 0) close(fd);
     errno = error;
@@ -162,7 +162,7 @@ int HostTree::OpenDirectory(const std::string& hostPath) {
   }
   if (hostPath.empty()) return openat(rootFd_, ".", kDirectoryFlags);
   if (!levelByLevel_) {
-    const int fd = OpenInOneCall(hostPath);
+    const int fd = OpenInOneCall(rootFd_, hostPath);
     // Old kernels lack openat2, and some sandboxes refuse it outright.
     if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
       return fd;
@@ -170,6 +170,17 @@ int HostTree::OpenDirectory(const std::string& hostPath) {
     levelByLevel_ = true;
   }
   return OpenEachLevel(hostPath);
+}
+
+int HostTree::OpenBelow(int dirFd, const std::string& relative) {
+  if (!levelByLevel_ && !relative.empty()) {
+    const int fd = OpenInOneCall(dirFd, relative);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
+      return fd;
+    }
+  }
+  errno = ENOSYS;
+  return -1;
 }
 
 bool HostTree::EntryFacts(int dirFd, const std::string& name,

@@ -71,6 +71,9 @@ class HostTree {
   // The directory at hostPath ("" for the root, else names joined by "/"),
   // opened for reading; -1 with errno set when it cannot be.
   int OpenDirectory(const std::string& hostPath);
+  // The directory at relative below the open directory dirFd, which the
+  // caller holds as one it opened beneath the root; as OpenDirectory.
+  int OpenBelow(int dirFd, const std::string& relative);
   // Tests: true makes every opening go level by level, as on kernels
   // without openat2.
   void OpenLevelByLevel(bool always) { levelByLevel_ = always; }
@@ -93,7 +96,7 @@ class HostTree {
                         const std::string& hostName) const;
 
  private:
-  int OpenInOneCall(const std::string& hostPath) const;
+  int OpenInOneCall(int fromFd, const std::string& relative) const;
   int OpenEachLevel(const std::string& hostPath) const;
   bool MayWrite(const HostFacts& facts) const;
 
