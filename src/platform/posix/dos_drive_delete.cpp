@@ -69,6 +69,7 @@ uint16_t DosDrive::RemoveShownFile(int dirFd, const ShownDirectory& shown,
 // nothing but this removal changed the directory since it was read.
 void DosDrive::NoteRemoval(int dirFd, const HostFacts& before,
                            const std::string& hostName) {
+  if (!listings_.Holds(IdentityOf(before))) return;
   const Timestamp clock = tree_.ClockNow();
   HostFacts after;
   const bool known = tree_.OpenFacts(dirFd, after);

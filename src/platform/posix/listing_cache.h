@@ -34,7 +34,13 @@ class ListingCache {
   // otherwise it is dropped.
   void Removed(const HostFacts& before, const HostFacts& after, bool settled,
                const std::string& hostName);
-  void Clear() { kept_.clear(); }
+  bool Holds(EntryIdentity directory) {
+    return Locate(directory) != kept_.end();
+  }
+  void Clear() {
+    kept_.clear();
+    names_ = 0;
+  }
 
  private:
   struct Kept {
