@@ -207,6 +207,24 @@ TEST_F(SwapTest, ADirectorySwappedInUnderAListedNameLosesNothing) {
   EXPECT_TRUE(Exists(Outside("listed/x.bak")));
 }
 
+TEST_F(DriveTest, ADirectoryMovedOutOfTheDriveDuringTheWalkLosesNothing) {
+  // The walk holds C:\\sub open while it searches below it; sub then moves
+  // out of the drive, so the held directory leads outside.
+  MakeDirectory(OnDrive("sub"));
+  MakeDirectory(OnDrive("sub/inner"));
+  MakeFile(OnDrive("sub/inner/x.bak"));
+  FindRecord walk = {};
+  DosSetTransferAddress(&walk);
+  ASSERT_EQ(DosFindFirst("C:\\sub\\*.*", kAttrDirectory), kDosOk);
+  ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("moved").c_str()), 0);
+  FindRecord pass = {};
+  DosSetTransferAddress(&pass);
+  if (DosFindFirst("C:\\sub\\inner\\*.BAK", kAttrArchive) == kDosOk) {
+    EXPECT_NE(DosDeleteFile("C:\\sub\\inner\\x.bak"), kDosOk);
+  }
+  EXPECT_TRUE(Exists(Outside("moved/inner/x.bak")));
+}
+
 TEST_F(SwapTest, NothingIsRefusedWithoutASwap) {
   EXPECT_FALSE(RefusedWith([] {}));
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));

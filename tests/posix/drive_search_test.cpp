@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -190,6 +191,57 @@ TEST_F(DriveTest, ASearchAfterDeletionsShowsOnlyWhatIsLeft) {
                                      {"..", kAttrDirectory},
                                      {"notes", kAttrArchive},
                                      {"sub", kAttrDirectory}}));
+}
+
+// A listing kept from one search for the next may never hide what someone
+// else changed in between, also right after a deletion of ours updated it.
+TEST_F(DriveTest, ASearchAgainSeesWhatOthersChangedSinceTheLast) {
+  struct Change {
+    const char* what;
+    void (*make)(const std::string& docs);
+    std::vector<std::string> left;
+  };
+  const Change changes[] = {
+      {"a file made",
+       [](const std::string& docs) {
+         close(open((docs + "/new.bak").c_str(), O_CREAT | O_WRONLY, 0644));
+       },
+       {"keep.bak", "new.bak"}},
+      {"a file removed",
+       [](const std::string& docs) { unlink((docs + "/keep.bak").c_str()); },
+       {}},
+      {"a file renamed",
+       [](const std::string& docs) {
+         rename((docs + "/keep.bak").c_str(), (docs + "/moved.bak").c_str());
+       },
+       {"moved.bak"}},
+  };
+  // Who removes gone.bak, and whether the change comes before or after.
+  enum class Order { kOthersRemove, kWeDeleteThenChange, kChangeThenWeDelete };
+  for (const Change& change : changes) {
+    for (const Order order : {Order::kOthersRemove, Order::kWeDeleteThenChange,
+                              Order::kChangeThenWeDelete}) {
+      SCOPED_TRACE(std::string(change.what) + ", order " +
+                   std::to_string(static_cast<int>(order)));
+      std::filesystem::remove_all(OnDrive("docs"));
+      MakeDirectory(OnDrive("docs"));
+      MakeFile(OnDrive("docs/keep.bak"));
+      MakeFile(OnDrive("docs/gone.bak"));
+      std::vector<std::string> before = NamesFound("C:\\docs\\*.BAK");
+      std::sort(before.begin(), before.end());
+      ASSERT_EQ(before, (std::vector<std::string>{"gone.bak", "keep.bak"}));
+      if (order == Order::kChangeThenWeDelete) change.make(OnDrive("docs"));
+      if (order == Order::kOthersRemove) {
+        unlink(OnDrive("docs/gone.bak").c_str());
+      } else {
+        ASSERT_EQ(DosDeleteFile("C:\\docs\\gone.bak"), kDosOk);
+      }
+      if (order != Order::kChangeThenWeDelete) change.make(OnDrive("docs"));
+      std::vector<std::string> after = NamesFound("C:\\docs\\*.BAK");
+      std::sort(after.begin(), after.end());
+      EXPECT_EQ(after, change.left);
+    }
+  }
 }
 
 size_t OpenDescriptors() {

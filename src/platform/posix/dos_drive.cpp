@@ -48,6 +48,7 @@ const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 
 bool DosDrive::Mount(const char* hostDirectory) {
   searches_.CloseAll();
+  listings_.Clear();
   names_.Forget();
   return tree_.Mount(hostDirectory);
 }
@@ -55,6 +56,7 @@ bool DosDrive::Mount(const char* hostDirectory) {
 bool DosDrive::MoveRootTo(const std::string& hostPath) {
   const int fd = tree_.OpenDirectory(hostPath);
   searches_.CloseAll();
+  listings_.Clear();
   names_.Forget();  // its tables name paths below the old root
   if (fd < 0) {
     tree_.Unmount();
@@ -65,6 +67,7 @@ bool DosDrive::MoveRootTo(const std::string& hostPath) {
 
 void DosDrive::Unmount() {
   searches_.CloseAll();
+  listings_.Clear();
   names_.Forget();
   tree_.Unmount();
 }
@@ -138,6 +141,21 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   return kDosNoMoreFiles;
 }
 
+// The directory open on fd, its facts and entries: the entries kept from an
+// earlier search while the directory has not changed since, else read.
+bool DosDrive::ReadListing(int fd, HostFacts& facts,
+                           DirectoryListing& listing) {
+  const Timestamp clock = tree_.ClockNow();
+  if (!tree_.OpenFacts(fd, facts)) return false;
+  if (const DirectoryListing* kept = listings_.Find(facts)) {
+    listing = *kept;
+    return true;
+  }
+  if (!ListDirectory(fd, listing)) return false;
+  if (tree_.TimesSettled(facts, clock)) listings_.Keep(facts, listing);
+  return true;
+}
+
 uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   if (transfer_ == nullptr) return kDosPathNotFound;
   // The record now serves the new search: DOS forgets the old one.
@@ -149,10 +167,12 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   auto search = std::make_unique<Search>();
   const uint16_t found = names_.HostPathOf(path.directories, search->hostPath);
   if (found != kDosOk) return found;
-  const int fd = tree_.OpenDirectory(search->hostPath);
+  // Deletions open their directory from the root again: a directory moved
+  // out of the drive meanwhile lists, but loses nothing.
+  const int fd = searches_.OpenDirectory(search->hostPath);
   if (fd < 0) return DirectoryError(errno);
   HostFacts facts;
-  if (!tree_.OpenFacts(fd, facts) || !ListDirectory(fd, search->listing)) {
+  if (!ReadListing(fd, facts, search->listing)) {
     const uint16_t code = DirectoryError(errno);
     close(fd);
     return code;

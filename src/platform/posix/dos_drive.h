@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/posix/dos_name_space.h"
 #include "platform/posix/host_tree.h"
+#include "platform/posix/listing_cache.h"
 #include "platform/posix/search_table.h"
 #include "platform/posix/shown_files.h"
 
@@ -55,10 +56,14 @@ class DosDrive {
   bool Examine(Search& search, uint32_t position, uint8_t& attributes);
   uint16_t RemoveShownFile(int dirFd, const ShownDirectory& shown,
                            const std::string& hostName);
+  bool ReadListing(int fd, HostFacts& facts, DirectoryListing& listing);
+  void NoteRemoval(int dirFd, const HostFacts& before,
+                   const std::string& hostName);
 
   HostTree tree_;
   DosNameSpace names_;
   SearchTable searches_;
+  ListingCache listings_;
   ShownFiles shown_;
   FindRecord* transfer_ = nullptr;
   DeletionHook deletionHook_;

@@ -42,16 +42,17 @@ struct OpenFd {
 
 uint16_t DosDrive::RemoveShownFile(int dirFd, const ShownDirectory& shown,
                                    const std::string& hostName) {
-  HostFacts facts;
+  HostFacts directory;
   // The directory opened by its path must be the one listed: a directory
   // swapped in under its name holds files nobody was shown.
-  if (!tree_.OpenFacts(dirFd, facts) ||
-      !(IdentityOf(facts) == shown.directory)) {
+  if (!tree_.OpenFacts(dirFd, directory) ||
+      !(IdentityOf(directory) == shown.directory)) {
     return kDosAccessDenied;
   }
   const auto file = shown.files.find(hostName);
   if (file == shown.files.end()) return kDosFileNotFound;
   if (IsHiddenName(hostName)) return kDosFileNotFound;
+  HostFacts facts;
   if (!tree_.EntryFacts(dirFd, hostName, facts)) return DosCodeFor(errno);
   // What DOS would refuse: only plain files that are neither hidden,
   // system nor read-only, and only the very file the search showed.
@@ -60,7 +61,20 @@ uint16_t DosDrive::RemoveShownFile(int dirFd, const ShownDirectory& shown,
   if (tree_.IsReadOnly(facts)) return kDosAccessDenied;
   // Nothing comes between the last check and the unlink.
   if (unlinkat(dirFd, hostName.c_str(), 0) != 0) return DosCodeFor(errno);
+  NoteRemoval(dirFd, directory, hostName);
   return kDosOk;
+}
+
+// A listing kept of the directory stays current without the name, when
+// nothing but this removal changed the directory since it was read.
+void DosDrive::NoteRemoval(int dirFd, const HostFacts& before,
+                           const std::string& hostName) {
+  if (!listings_.Holds(IdentityOf(before))) return;
+  const Timestamp clock = tree_.ClockNow();
+  HostFacts after;
+  const bool known = tree_.OpenFacts(dirFd, after);
+  listings_.Removed(before, after, known && tree_.TimesSettled(after, clock),
+                    hostName);
 }
 
 uint16_t DosDrive::DeleteFile(const char* path) {

@@ -3,9 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
@@ -13,13 +17,20 @@
 namespace posix {
 namespace {
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr unsigned kStatxWanted =
-    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO;
+constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID |
+                                  STATX_GID | STATX_INO | STATX_CTIME |
+                                  STATX_MTIME;
 // The kernel takes paths of fewer than PATH_MAX (4096) bytes: a longer one
 // is opened in pieces, each beneath the directory the last piece reached.
 constexpr size_t kPathPiece = 4000;
 
+Timestamp TimeOf(const struct statx_timestamp& time) {
+  return Timestamp{time.tv_sec, time.tv_nsec};
+}
+
 void TakeFacts(const struct statx& status, HostFacts& facts) {
+  facts.times.change = TimeOf(status.stx_ctime);
+  facts.times.modification = TimeOf(status.stx_mtime);
   facts.mode = status.stx_mode;
   facts.ownerId = status.stx_uid;
   facts.groupId = status.stx_gid;
@@ -27,6 +38,30 @@ void TakeFacts(const struct statx& status, HostFacts& facts) {
   facts.inode = status.stx_ino;
   facts.mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                     (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// Linux 6.13 and later stamp a change that follows a status query with a
+// fine-grained time on these file systems, so it never repeats the time
+// the query saw; elsewhere times may only move on with the clock's tick.
+bool HasFineTimes(int fd) {
+  struct utsname system;
+  unsigned major = 0, minor = 0;
+  if (uname(&system) != 0 ||
+      sscanf(system.release, "%u.%u", &major, &minor) != 2 ||
+      major * 1000 + minor < 6013) {
+    return false;
+  }
+  struct statfs fileSystem;
+  if (fstatfs(fd, &fileSystem) != 0) return false;
+  switch (static_cast<unsigned long>(fileSystem.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
 }
 
 int OpenBeneath(int dirFd, const std::string& relative) {
@@ -67,6 +102,7 @@ bool HostTree::MountAt(int fd) {
     return false;
   }
   rootFd_ = fd;
+  fineTimes_ = HasFineTimes(fd);
   user_ = geteuid();
   group_ = getegid();
   groups_.resize(static_cast<size_t>(getgroups(0, nullptr)));
@@ -80,12 +116,12 @@ void HostTree::Unmount() {
   rootFd_ = -1;
 }
 
-int HostTree::OpenInOneCall(const std::string& hostPath) const {
+int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
   int fd = -1;
   for (size_t start = 0; start < hostPath.size();) {
     const size_t end = PieceEnd(hostPath, start);
     const int next =
-        OpenBeneath(fd < 0 ? rootFd_ : fd, hostPath.substr(start, end - start));
+        OpenBeneath(fd < 0 ? fromFd : fd, hostPath.substr(start, end - start));
     const int error = errno;
     if (fd >= 0) close(fd);
     errno = error;
@@ -126,7 +162,7 @@ int HostTree::OpenDirectory(const std::string& hostPath) {
   }
   if (hostPath.empty()) return openat(rootFd_, ".", kDirectoryFlags);
   if (!levelByLevel_) {
-    const int fd = OpenInOneCall(hostPath);
+    const int fd = OpenInOneCall(rootFd_, hostPath);
     // Old kernels lack openat2, and some sandboxes refuse it outright.
     if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
       return fd;
@@ -134,6 +170,17 @@ int HostTree::OpenDirectory(const std::string& hostPath) {
     levelByLevel_ = true;
   }
   return OpenEachLevel(hostPath);
+}
+
+int HostTree::OpenBelow(int dirFd, const std::string& relative) {
+  if (!levelByLevel_ && !relative.empty()) {
+    const int fd = OpenInOneCall(dirFd, relative);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
+      return fd;
+    }
+  }
+  errno = ENOSYS;
+  return -1;
 }
 
 bool HostTree::EntryFacts(int dirFd, const std::string& name,
@@ -152,6 +199,18 @@ bool HostTree::OpenFacts(int fd, HostFacts& facts) const {
   if (statx(fd, "", AT_EMPTY_PATH, kStatxWanted, &status) != 0) return false;
   TakeFacts(status, facts);
   return true;
+}
+
+Timestamp HostTree::ClockNow() const {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return Timestamp{now.tv_sec, static_cast<uint32_t>(now.tv_nsec)};
+}
+
+bool HostTree::TimesSettled(const HostFacts& facts,
+                            const Timestamp& clock) const {
+  return fineTimes_ ||
+         (facts.times.change < clock && facts.times.modification < clock);
 }
 
 bool HostTree::IsOnDrive(const HostFacts& facts) const {

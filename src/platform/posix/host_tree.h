@@ -14,6 +14,19 @@
 #include "platform/posix/directory_listing.h"
 
 namespace posix {
+struct Timestamp {
+  int64_t seconds = 0;
+  uint32_t nanoseconds = 0;
+  auto operator<=>(const Timestamp&) const = default;
+};
+
+// When a directory's entries last changed: a listing read before is stale.
+struct DirectoryTimes {
+  Timestamp change;
+  Timestamp modification;
+  bool operator==(const DirectoryTimes&) const = default;
+};
+
 // What the drive needs to know of a host entry.
 struct HostFacts {
   uint32_t mode = 0;
@@ -22,6 +35,7 @@ struct HostFacts {
   uint64_t device = 0;
   uint64_t inode = 0;
   bool mountRoot = false;
+  DirectoryTimes times;
 };
 
 // Which host entry a name stood for when it was read: a name can come to
@@ -57,6 +71,9 @@ class HostTree {
   // The directory at hostPath ("" for the root, else names joined by "/"),
   // opened for reading; -1 with errno set when it cannot be.
   int OpenDirectory(const std::string& hostPath);
+  // The directory at relative below the open directory dirFd, which the
+  // caller holds as one it opened beneath the root; as OpenDirectory.
+  int OpenBelow(int dirFd, const std::string& relative);
   // Tests: true makes every opening go level by level, as on kernels
   // without openat2.
   void OpenLevelByLevel(bool always) { levelByLevel_ = always; }
@@ -66,6 +83,12 @@ class HostTree {
   bool OpenFacts(int fd, HostFacts& facts) const;
   // On the root's own file system and not a mount point inside it.
   bool IsOnDrive(const HostFacts& facts) const;
+  // The file system's clock, read before a status is taken.
+  Timestamp ClockNow() const;
+  // Whether times read after clock could not be given again to a later
+  // change: the file system stamps a change after a status was taken with
+  // a finer, later time, or those times lie before clock's tick.
+  bool TimesSettled(const HostFacts& facts, const Timestamp& clock) const;
   // Read-only: the owner-write bit is clear, or this process may not write.
   bool IsReadOnly(const HostFacts& facts) const;
   // The DOS attribute byte of a host entry.
@@ -73,13 +96,14 @@ class HostTree {
                         const std::string& hostName) const;
 
  private:
-  int OpenInOneCall(const std::string& hostPath) const;
+  int OpenInOneCall(int fromFd, const std::string& relative) const;
   int OpenEachLevel(const std::string& hostPath) const;
   bool MayWrite(const HostFacts& facts) const;
 
   int rootFd_ = -1;
   HostFacts rootFacts_;
   bool levelByLevel_ = false;
+  bool fineTimes_ = false;
   uid_t user_ = 0;
   gid_t group_ = 0;
   std::vector<gid_t> groups_;

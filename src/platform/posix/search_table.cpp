@@ -1,5 +1,6 @@
 #include "platform/posix/search_table.h"
 
+#include <errno.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -108,6 +109,28 @@ void SearchTable::CloseAll() {
   }
   slots_.clear();
   freeSlots_.clear();
+}
+
+int SearchTable::OpenDirectory(const std::string& hostPath) {
+  const Search* nearest = nullptr;
+  for (const Slot& slot : slots_) {
+    const Search* search = slot.search.get();
+    if (search == nullptr || search->fd_ < 0 || search->hostPath.empty()) {
+      continue;
+    }
+    const std::string& above = search->hostPath;
+    if (hostPath.size() > above.size() && hostPath[above.size()] == '/' &&
+        hostPath.compare(0, above.size(), above) == 0 &&
+        (nearest == nullptr || above.size() > nearest->hostPath.size())) {
+      nearest = search;
+    }
+  }
+  if (nearest != nullptr) {
+    const int fd = tree_.OpenBelow(
+        nearest->fd_, hostPath.substr(nearest->hostPath.size() + 1));
+    if (fd >= 0 || errno != ENOSYS) return fd;
+  }
+  return tree_.OpenDirectory(hostPath);
 }
 
 int SearchTable::DirectoryFd(Search& search) {

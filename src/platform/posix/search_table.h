@@ -62,6 +62,10 @@ class SearchTable {
   // The search's directory, opened again if its descriptor was let go;
   // -1 when it cannot be, or the path now leads to another directory.
   int DirectoryFd(Search& search);
+  // The directory at hostPath, opened beneath the deepest directory above
+  // it that a search holds open, so the path is walked from there rather
+  // than from the root; from the root when none is held.
+  int OpenDirectory(const std::string& hostPath);
   // How many descriptors the searches hold.
   size_t DescriptorsHeld() const { return descriptors_; }
 
