@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/dos_names.h"
+#include "platform/posix/least_recently_used.h"
 
 namespace posix {
 namespace {
@@ -31,18 +32,6 @@ std::shared_ptr<NameTable> DosNameSpace::CachedTable(
   return found->second.table;
 }
 
-void DosNameSpace::DropLeastRecentlyUsed() {
-  auto oldest = tables_.end();
-  for (auto it = tables_.begin(); it != tables_.end(); ++it) {
-    if (it->second.table.use_count() > 1) continue;  // a search holds it
-    if (oldest == tables_.end() ||
-        it->second.lastUse < oldest->second.lastUse) {
-      oldest = it;
-    }
-  }
-  if (oldest != tables_.end()) tables_.erase(oldest);
-}
-
 std::shared_ptr<NameTable> DosNameSpace::TableWith(
     const std::string& hostPath, const std::vector<std::string>& names) {
   std::vector<std::string_view> needing;
@@ -52,7 +41,8 @@ std::shared_ptr<NameTable> DosNameSpace::TableWith(
   std::shared_ptr<NameTable> table = CachedTable(hostPath);
   if (needing.empty()) return table;  // every name shows as itself
   if (!table) {
-    if (tables_.size() >= kTablesKept) DropLeastRecentlyUsed();
+    if (tables_.size() >= kTablesKept)
+      DropLeastRecentlyUsed(tables_, &HeldTable::table);
     table = std::make_shared<NameTable>();
     tables_.emplace(hostPath, HeldTable{table, ++useCounter_});
   }

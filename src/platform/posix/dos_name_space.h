@@ -61,7 +61,6 @@ class DosNameSpace {
     uint64_t lastUse;
   };
   std::shared_ptr<NameTable> CachedTable(const std::string& hostPath);
-  void DropLeastRecentlyUsed();
 
   HostTree& tree_;
   size_t nameCapacity_;

@@ -1,23 +1,13 @@
 #include "platform/posix/shown_files.h"
 
+#include "platform/posix/least_recently_used.h"
+
 namespace posix {
 namespace {
 // Records of directories no search holds are dropped beyond this many:
 // the walk has left them, and a file there must be shown again to go.
 constexpr size_t kDirectoriesKept = 64;
 }  // namespace
-
-void ShownFiles::DropLeastRecentlyUsed() {
-  auto oldest = directories_.end();
-  for (auto it = directories_.begin(); it != directories_.end(); ++it) {
-    if (it->second.record.use_count() > 1) continue;  // a search holds it
-    if (oldest == directories_.end() ||
-        it->second.lastUse < oldest->second.lastUse) {
-      oldest = it;
-    }
-  }
-  if (oldest != directories_.end()) directories_.erase(oldest);
-}
 
 std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
     const std::string& hostPath, EntryIdentity directory) {
@@ -28,7 +18,8 @@ std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
     return found->second.record;
   }
   if (found != directories_.end()) directories_.erase(found);
-  if (directories_.size() >= kDirectoriesKept) DropLeastRecentlyUsed();
+  if (directories_.size() >= kDirectoriesKept)
+    DropLeastRecentlyUsed(directories_, &Held::record);
   auto record = std::make_shared<ShownDirectory>();
   record->hostPath = hostPath;
   record->directory = directory;

@@ -32,7 +32,6 @@ class ShownFiles {
     std::shared_ptr<ShownDirectory> record;
     uint64_t lastUse;
   };
-  void DropLeastRecentlyUsed();
 
   std::unordered_map<std::string, Held> directories_;
   uint64_t useCounter_ = 0;
