@@ -28,9 +28,11 @@ void ClearText(CountedString<Capacity>& text) {
                                                 TextSize& length, uint8_t* text,
                                                 const uint8_t* chars,
                                                 TextSize count) {
-  for (TextSize i = 0; i < count && length < capacity; ++i) {
-    text[length++] = chars[i];
-  }
+  const TextSize room = static_cast<TextSize>(capacity - length);
+  if (count > room) count = room;
+  uint8_t* const end = text + length;
+  for (TextSize i = 0; i < count; ++i) end[i] = chars[i];
+  length = static_cast<TextSize>(length + count);
 }
 
 [[gnu::noinline]] inline void AppendLiteralWithin(TextSize capacity,

@@ -18,7 +18,7 @@ void ConsoleWriteChar(uint8_t code) {
 }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
-  for (TextSize i = 0; i < count; ++i) posix::DrawCode(codes[i]);
+  posix::DrawCodes(codes, count);
   posix::ActOnBreak();
 }
 

@@ -68,6 +68,9 @@ void Put(Sink& sink, const char* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) sink.bytes[sink.count++] = bytes[i];
 }
 
+// Printable ASCII is its own glyph and its own UTF-8: the bulk of a path.
+bool IsPlainAscii(uint8_t code) { return code >= 0x20 && code < 0x7F; }
+
 void Emit(const char* bytes, size_t count) { Put(screen, bytes, count); }
 
 bool DrawsPlain() { return style.plain || !HasTerminal(); }
@@ -86,6 +89,11 @@ void EmitColour() {
 }
 
 void PutGlyph(Sink& sink, uint8_t code) {
+  if (IsPlainAscii(code)) {
+    if (sink.count == kBufferSize) FlushOutput();
+    sink.bytes[sink.count++] = static_cast<char>(code);
+    return;
+  }
   if (!style.utf8 && (code == kOpeningMark || code == kClosingMark)) {
     Put(sink, code == kOpeningMark ? ">" : "<", 1);
     return;
@@ -161,15 +169,20 @@ void StartOutput(const OutputStyle& newStyle) {
   recording = HasTerminal() && !StandardOutputIsTheTerminal();
 }
 
-void DrawCode(uint8_t code) {
-  if (DrawsPlain()) {
-    DrawPlain(screen, code);
-  } else {
-    RedrawLostRow();
-    DrawOnTerminal(code);
+void DrawCodes(const uint8_t* codes, size_t count) {
+  const bool plain = DrawsPlain();
+  for (size_t i = 0; i < count; ++i) {
+    if (plain) {
+      DrawPlain(screen, codes[i]);
+    } else {
+      RedrawLostRow();
+      DrawOnTerminal(codes[i]);
+    }
+    if (recording) DrawPlain(record, codes[i]);
   }
-  if (recording) DrawPlain(record, code);
 }
+
+void DrawCode(uint8_t code) { DrawCodes(&code, 1); }
 
 void FlushOutput() {
   FlushSink(screen, OutputFd());

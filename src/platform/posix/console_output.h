@@ -7,6 +7,7 @@
 // the run.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/posix/ansi_colours.h"
@@ -29,6 +30,7 @@ void StartOutput(const OutputStyle& style);
 // Draws one code at the cursor in the current colour, without checking
 // for a break.
 void DrawCode(uint8_t code);
+void DrawCodes(const uint8_t* codes, size_t count);
 // The colour later drawing and clearing use.
 void SetTextColour(uint8_t attr);
 // Blanks the cursor's row from the cursor on, in the current colour.

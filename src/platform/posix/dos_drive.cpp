@@ -108,13 +108,37 @@ bool DosDrive::Examine(Search& search, uint32_t position, uint8_t& attributes) {
   const int dirFd = searches_.DirectoryFd(search);
   if (dirFd < 0) return false;
   HostFacts facts;
-  if (!tree_.EntryFacts(dirFd, hostName, facts)) return false;
+  if (type == DT_DIR ? !ExamineDirectory(search, dirFd, hostName, facts)
+                     : !tree_.EntryFacts(dirFd, hostName, facts)) {
+    return false;
+  }
   attributes = tree_.DosAttributes(facts, hostName);
   if (Excluded(attributes, search.attributes)) return false;
   if ((attributes & kNotAPlainFile) == 0) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
   return true;
+}
+
+// A subdirectory a search for directories lists is one the walk enters
+// next: it is opened now and parked for that search, and its status is
+// taken of the open directory. One that cannot be opened (a mount point,
+// no permission) is told by the status of its name instead.
+bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
+                                const std::string& hostName, HostFacts& facts) {
+  ParkedDirectory ahead;
+  ahead.clock = tree_.ClockNow();
+  ahead.fd = tree_.OpenBelow(dirFd, hostName);
+  if (ahead.fd >= 0 && tree_.OpenFacts(ahead.fd, ahead.facts)) {
+    facts = ahead.facts;
+    ahead.factsTaken = true;
+    ahead.hostPath =
+        search.hostPath.empty() ? hostName : search.hostPath + "/" + hostName;
+    searches_.Park(std::move(ahead));
+    return true;
+  }
+  if (ahead.fd >= 0) close(ahead.fd);
+  return tree_.EntryFacts(dirFd, hostName, facts);
 }
 
 uint16_t DosDrive::NextMatch(FindRecord& record) {
@@ -141,17 +165,23 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   return kDosNoMoreFiles;
 }
 
-// The directory open on fd, its facts and entries: the entries kept from an
+// The directory opened, its facts and entries: the entries kept from an
 // earlier search while the directory has not changed since, else read.
-bool DosDrive::ReadListing(int fd, HostFacts& facts,
+bool DosDrive::ReadListing(const ParkedDirectory& directory, HostFacts& facts,
                            DirectoryListing& listing) {
-  const Timestamp clock = tree_.ClockNow();
-  if (!tree_.OpenFacts(fd, facts)) return false;
+  Timestamp clock = directory.clock;
+  if (directory.factsTaken) {
+    facts = directory.facts;
+  } else {
+    clock = tree_.ClockNow();
+    if (!tree_.OpenFacts(directory.fd, facts)) return false;
+  }
   if (const DirectoryListing* kept = listings_.Find(facts)) {
     listing = *kept;
     return true;
   }
-  if (!ListDirectory(fd, listing)) return false;
+  if (directory.read && lseek(directory.fd, 0, SEEK_SET) != 0) return false;
+  if (!ListDirectory(directory.fd, listing)) return false;
   if (tree_.TimesSettled(facts, clock)) listings_.Keep(facts, listing);
   return true;
 }
@@ -169,10 +199,14 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   if (found != kDosOk) return found;
   // Deletions open their directory from the root again: a directory moved
   // out of the drive meanwhile lists, but loses nothing.
-  const int fd = searches_.OpenDirectory(search->hostPath);
-  if (fd < 0) return DirectoryError(errno);
+  ParkedDirectory directory;
+  if (!searches_.TakeParked(search->hostPath, directory)) {
+    directory.fd = searches_.OpenDirectory(search->hostPath);
+    if (directory.fd < 0) return DirectoryError(errno);
+  }
+  const int fd = directory.fd;
   HostFacts facts;
-  if (!ReadListing(fd, facts, search->listing)) {
+  if (!ReadListing(directory, facts, search->listing)) {
     const uint16_t code = DirectoryError(errno);
     close(fd);
     return code;

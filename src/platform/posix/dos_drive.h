@@ -56,7 +56,10 @@ class DosDrive {
   bool Examine(Search& search, uint32_t position, uint8_t& attributes);
   uint16_t RemoveShownFile(int dirFd, const ShownDirectory& shown,
                            const std::string& hostName);
-  bool ReadListing(int fd, HostFacts& facts, DirectoryListing& listing);
+  bool ExamineDirectory(const Search& search, int dirFd,
+                        const std::string& hostName, HostFacts& facts);
+  bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
+                   DirectoryListing& listing);
   void NoteRemoval(int dirFd, const HostFacts& before,
                    const std::string& hostName);
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/posix/dos_names.h"
 #include "platform/posix/least_recently_used.h"
@@ -87,30 +89,62 @@ bool DosNameSpace::HostNameIn(const std::string& hostPath,
   return true;
 }
 
+// How many leading levels of directories the last translation already
+// made: a level is reused only with every level above it, and only where
+// its length is known (not inside the start directory's shortcut).
+size_t DosNameSpace::LevelsToReuse(
+    const std::vector<std::string>& directories) const {
+  const size_t limit = std::min(lastReusable_, directories.size());
+  size_t shared = 0;
+  while (shared < limit && directories[shared] == lastDirectories_[shared]) {
+    ++shared;
+  }
+  while (shared > 0 && lastLengths_[shared - 1] == std::string::npos) {
+    --shared;
+  }
+  return shared;
+}
+
 uint16_t DosNameSpace::HostPathOf(const std::vector<std::string>& directories,
                                   std::string& hostPath) {
-  hostPath.clear();
-  size_t next = 0;
-  if (!startNames_.empty() && directories.size() >= startNames_.size() &&
+  const size_t reused = LevelsToReuse(directories);
+  size_t next = reused;
+  std::vector<size_t> lengths(lastLengths_.begin(),
+                              lastLengths_.begin() + static_cast<long>(next));
+  hostPath.assign(lastHostPath_, 0, next == 0 ? 0 : lengths.back());
+  size_t reusable = next;
+  if (next == 0 && !startNames_.empty() &&
+      directories.size() >= startNames_.size() &&
       std::equal(startNames_.begin(), startNames_.end(), directories.begin())) {
     hostPath = startHostPath_;
     next = startNames_.size();
+    lengths.assign(next, std::string::npos);
+    lengths.back() = hostPath.size();
+    reusable = next;
   }
+  lastReusable_ = 0;  // until this translation is complete
   // ".." goes back one level of the path itself: with no link ever
   // followed, the path's parent is the directory's parent.
   for (; next < directories.size(); ++next) {
     const std::string& name = directories[next];
-    if (name == ".") continue;
     if (name == "..") {
       if (hostPath.empty()) return kDosPathNotFound;  // nothing above C:\ .
       LeaveLevel(hostPath);
-      continue;
+    } else if (name != ".") {
+      std::string hostName;
+      if (!HostNameIn(hostPath, name, hostName)) return kDosPathNotFound;
+      if (!hostPath.empty()) hostPath.push_back('/');
+      hostPath += hostName;
     }
-    std::string hostName;
-    if (!HostNameIn(hostPath, name, hostName)) return kDosPathNotFound;
-    if (!hostPath.empty()) hostPath.push_back('/');
-    hostPath += hostName;
+    lengths.push_back(hostPath.size());
+    if (reusable == next && !LooksLikeAlias(name)) ++reusable;
   }
+  lastDirectories_.resize(directories.size());
+  std::copy(directories.begin() + static_cast<long>(reused), directories.end(),
+            lastDirectories_.begin() + static_cast<long>(reused));
+  lastLengths_ = std::move(lengths);
+  lastHostPath_ = hostPath;
+  lastReusable_ = reusable;
   return kDosOk;
 }
 
@@ -118,11 +152,13 @@ void DosNameSpace::KnowStartDirectory(
     const std::vector<std::string>& upperNames, const std::string& hostPath) {
   startNames_ = upperNames;
   startHostPath_ = hostPath;
+  lastReusable_ = 0;
 }
 
 void DosNameSpace::Forget() {
   tables_.clear();
   startNames_.clear();
   startHostPath_.clear();
+  lastReusable_ = 0;
 }
 }  // namespace posix

@@ -61,6 +61,7 @@ class DosNameSpace {
     uint64_t lastUse;
   };
   std::shared_ptr<NameTable> CachedTable(const std::string& hostPath);
+  size_t LevelsToReuse(const std::vector<std::string>& directories) const;
 
   HostTree& tree_;
   size_t nameCapacity_;
@@ -68,5 +69,13 @@ class DosNameSpace {
   uint64_t useCounter_ = 0;
   std::vector<std::string> startNames_;
   std::string startHostPath_;
+  // The last path translated. A name shown as itself leads to the same
+  // host name every time, so the next path (the same directory again, or
+  // one level deeper, as the walk goes) takes over the levels the two
+  // share, up to the first alias, instead of translating them again.
+  std::vector<std::string> lastDirectories_;
+  std::vector<size_t> lastLengths_;  // of the host path after each level
+  std::string lastHostPath_;
+  size_t lastReusable_ = 0;  // levels before the first alias
 };
 }  // namespace posix

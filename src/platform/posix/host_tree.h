@@ -67,6 +67,8 @@ class HostTree {
   bool MountAt(int fd);
   void Unmount();
   bool Mounted() const { return rootFd_ >= 0; }
+  // The root's descriptor, for calls on names directly in it.
+  int RootFd() const { return rootFd_; }
 
   // The directory at hostPath ("" for the root, else names joined by "/"),
   // opened for reading; -1 with errno set when it cannot be.

@@ -98,7 +98,17 @@ void SearchTable::SetPosition(FindRecord& record, uint32_t position) {
 void SearchTable::Close(const FindRecord& record) {
   Slot* slot = SlotOf(record);
   if (slot == nullptr) return;
-  LetGo(*slot->search);
+  Search& search = *slot->search;
+  if (search.fd_ >= 0) {
+    ParkedDirectory directory;
+    directory.hostPath = search.hostPath;
+    directory.fd = search.fd_;
+    directory.directory = search.directory;
+    directory.read = true;
+    search.fd_ = -1;
+    --descriptors_;
+    Park(std::move(directory));
+  }
   slot->search.reset();
   freeSlots_.push_back(static_cast<uint32_t>(slot - slots_.data()));
 }
@@ -109,6 +119,55 @@ void SearchTable::CloseAll() {
   }
   slots_.clear();
   freeSlots_.clear();
+  Park(ParkedDirectory());
+}
+
+void SearchTable::Park(ParkedDirectory directory) {
+  if (parked_.fd >= 0) close(parked_.fd);
+  parked_ = std::move(directory);
+}
+
+bool SearchTable::TakeParked(const std::string& hostPath,
+                             ParkedDirectory& directory) {
+  if (parked_.fd < 0 || parked_.hostPath != hostPath) return false;
+  directory = std::move(parked_);
+  parked_ = ParkedDirectory();
+  if (directory.factsTaken || StillAtItsPath(directory)) return true;
+  close(directory.fd);
+  return false;
+}
+
+// The descriptor of hostPath's directory when a search holds it, or the
+// root's; -1 otherwise.
+int SearchTable::HeldDirectoryFd(const std::string& hostPath) const {
+  if (hostPath.empty()) return tree_.RootFd();
+  for (const Slot& slot : slots_) {
+    const Search* search = slot.search.get();
+    if (search != nullptr && search->fd_ >= 0 && search->hostPath == hostPath)
+      return search->fd_;
+  }
+  return -1;
+}
+
+// Whether the directory a search left is still the one its last name leads
+// to in its parent; only a parent held open can tell without a walk from
+// the root. The root is always itself.
+bool SearchTable::StillAtItsPath(ParkedDirectory& directory) {
+  const std::string& hostPath = directory.hostPath;
+  if (hostPath.empty()) return true;
+  const size_t slash = hostPath.rfind('/');
+  const int parentFd = HeldDirectoryFd(
+      slash == std::string::npos ? std::string() : hostPath.substr(0, slash));
+  if (parentFd < 0) return false;
+  directory.clock = tree_.ClockNow();
+  const std::string name =
+      slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  if (!tree_.EntryFacts(parentFd, name, directory.facts) ||
+      !(IdentityOf(directory.facts) == directory.directory)) {
+    return false;
+  }
+  directory.factsTaken = true;
+  return true;
 }
 
 int SearchTable::OpenDirectory(const std::string& hostPath) {

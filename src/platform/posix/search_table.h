@@ -39,9 +39,25 @@ struct Search {
   uint64_t lastUse_ = 0;
 };
 
+// A directory opened before its search, kept for the next search of its
+// path: the walk opens each subdirectory as it lists it, and a search that
+// ends leaves its directory to the search that follows (the walk's, right
+// after the deletion pass).
+struct ParkedDirectory {
+  std::string hostPath;
+  int fd = -1;
+  EntryIdentity directory;  // of the directory a search that ended listed
+  bool read = false;        // its entries were read: it must be rewound first
+  // facts were taken of it after clock, before any of its entries were read.
+  bool factsTaken = false;
+  Timestamp clock;
+  HostFacts facts;
+};
+
 class SearchTable {
  public:
-  // At most this many directories are held open by searches at once.
+  // At most this many directories are held open by searches at once, and
+  // one more is parked.
   static constexpr size_t kDescriptorsHeld = 16;
 
   explicit SearchTable(HostTree& tree) : tree_(tree) {}
@@ -56,8 +72,15 @@ class SearchTable {
   // entry; null when it is closed or the state is not one of ours.
   Search* Find(const FindRecord& record, uint32_t& position);
   void SetPosition(FindRecord& record, uint32_t position);
-  // Closes the search the record refers to, if it is open.
+  // Ends the search the record refers to, if it is open, parking its
+  // directory.
   void Close(const FindRecord& record);
+  // Parks directory, closing the one parked before.
+  void Park(ParkedDirectory directory);
+  // Takes over the directory parked for hostPath; false when there is none.
+  // One a search left must still be what its name leads to in its parent,
+  // the directory a search holds (or the root): its facts are then taken.
+  bool TakeParked(const std::string& hostPath, ParkedDirectory& directory);
   void CloseAll();
   // The search's directory, opened again if its descriptor was let go;
   // -1 when it cannot be, or the path now leads to another directory.
@@ -78,11 +101,14 @@ class SearchTable {
   void Hold(Search& search, int fd);
   void LetGo(Search& search);
   void LetGoOldest();
+  int HeldDirectoryFd(const std::string& hostPath) const;
+  bool StillAtItsPath(ParkedDirectory& directory);
 
   HostTree& tree_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   size_t descriptors_ = 0;
   uint64_t useCounter_ = 0;
+  ParkedDirectory parked_;
 };
 }  // namespace posix
