@@ -37,6 +37,10 @@ TEST(DosNames, ANameShowsAsItselfWhenTheViewCarriesItBothWays) {
     std::string shown;
     const bool showable = posix::ShowAsCodePage437(c.host, kCapacity, shown);
     EXPECT_EQ(showable, c.shown != nullptr) << c.why;
+    // The quick test for plain names agrees with the full conversion.
+    EXPECT_EQ(posix::ShowsAsItself(c.host, kCapacity),
+              showable && shown == c.host)
+        << c.why;
     if (!showable || c.shown == nullptr) continue;
     EXPECT_EQ(shown, c.shown) << c.why;
     std::string host;
@@ -49,6 +53,8 @@ TEST(DosNames, ANameLongerThanTheRecordHoldsNeedsAnAlias) {
   std::string shown;
   EXPECT_TRUE(posix::ShowAsCodePage437("caf\xC3\xA9", 4, shown));
   EXPECT_FALSE(posix::ShowAsCodePage437("caf\xC3\xA9s", 4, shown));
+  EXPECT_TRUE(posix::ShowsAsItself("cafe", 4));
+  EXPECT_FALSE(posix::ShowsAsItself("cafes", 4));
   std::string host;
   EXPECT_FALSE(posix::HostNameOfShown("cafes", 4, host));
   EXPECT_FALSE(posix::HostNameOfShown("a\\b", kCapacity, host));

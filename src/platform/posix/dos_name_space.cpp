@@ -21,6 +21,7 @@ void LeaveLevel(std::string& hostPath) {
 }  // namespace
 
 bool DosNameSpace::NeedsTable(const std::string& hostName) const {
+  if (ShowsAsItself(hostName, nameCapacity_)) return LooksLikeAlias(hostName);
   std::string shown;
   return !ShowAsCodePage437(hostName, nameCapacity_, shown) ||
          LooksLikeAlias(shown);
@@ -54,6 +55,10 @@ std::shared_ptr<NameTable> DosNameSpace::TableWith(
 
 std::string DosNameSpace::ShownName(const std::string& hostName,
                                     const NameTable* table, bool& alias) const {
+  alias = false;
+  if (ShowsAsItself(hostName, nameCapacity_) && !LooksLikeAlias(hostName)) {
+    return hostName;
+  }
   std::string shown;
   const bool showable = ShowAsCodePage437(hostName, nameCapacity_, shown);
   alias = false;

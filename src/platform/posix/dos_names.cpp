@@ -48,6 +48,17 @@ std::string CleanPart(std::string_view part, size_t limit) {
 }
 }  // namespace
 
+bool ShowsAsItself(std::string_view hostName, size_t capacity) {
+  if (hostName.empty() || hostName[0] == '.' || hostName.size() > capacity) {
+    return false;
+  }
+  for (const char c : hostName) {
+    const uint8_t code = static_cast<uint8_t>(c);
+    if (code >= 0x80 || !IsShownByte(code)) return false;
+  }
+  return true;
+}
+
 bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
                        std::string& shown) {
   shown.clear();

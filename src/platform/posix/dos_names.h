@@ -18,6 +18,9 @@ namespace posix {
 // otherwise, with shown unspecified.
 bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
                        std::string& shown);
+// Whether ShowAsCodePage437 gives the name back byte for byte: printable
+// ASCII that it shows. Most names are; telling them costs no conversion.
+bool ShowsAsItself(std::string_view hostName, size_t capacity);
 // The host name a shown name stands for, when it is one that
 // ShowAsCodePage437 gives (at most capacity characters); false otherwise.
 bool HostNameOfShown(std::string_view shown, size_t capacity,

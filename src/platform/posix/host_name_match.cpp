@@ -15,8 +15,8 @@ constexpr uint16_t kUnshowable = 0x100;
 
 // The host name as code page 437 characters, one per UTF-8 character; a
 // byte that is not UTF-8 counts as one unshowable character.
-std::vector<uint16_t> Characters(std::string_view utf8) {
-  std::vector<uint16_t> characters;
+void Characters(std::string_view utf8, std::vector<uint16_t>& characters) {
+  characters.clear();
   for (size_t i = 0; i < utf8.size();) {
     uint32_t unicode = 0;
     const size_t length = DecodeUtf8(utf8, i, unicode);
@@ -26,7 +26,6 @@ std::vector<uint16_t> Characters(std::string_view utf8) {
     characters.push_back(shown ? UpCaseChar(code) : kUnshowable);
     i += length != 0 ? length : 1;
   }
-  return characters;
 }
 
 // One part of a DOS pattern against one part of a host name.
@@ -53,7 +52,9 @@ bool HostNameMatches(std::string_view pattern, std::string_view hostName) {
   const std::string_view extensionPart = patternDot == std::string_view::npos
                                              ? std::string_view()
                                              : pattern.substr(patternDot + 1);
-  const std::vector<uint16_t> name = Characters(hostName);
+  // Kept between calls: every name of every listing passes through here.
+  static thread_local std::vector<uint16_t> name;
+  Characters(hostName, name);
   size_t dot = name.size();
   for (size_t i = name.size(); i > 0; --i) {
     if (name[i - 1] == '.') {
