@@ -26,6 +26,8 @@ TEST(HostNameMatch, TheRealExtensionAfterTheLastDot) {
       {"*.B*", "x.bakery", true},
       {"*.\x82T\x82", "r.\xC3\xA9t\xC3\xA9", true},  // é in code page 437
       {"*.?", "x.\xE2\x82\xAC", true},  // one character, not three bytes
+      {"R?SUM?.DOC", "r\xC3\xA9sum\xC3\xA9.doc", true},
+      {"R?SUM?.DOC", "r\xC3\xA9sum\xC3\xA9s.doc", false},
       {"*.\xA8", "x.\xE2\x82\xAC", false},
   };
   for (const MatchCase& c : cases) {

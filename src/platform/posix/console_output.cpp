@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
@@ -169,8 +170,33 @@ void StartOutput(const OutputStyle& newStyle) {
   recording = HasTerminal() && !StandardOutputIsTheTerminal();
 }
 
+// Plain text's printable ASCII goes into the sink a run at a time.
+size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count) {
+  size_t run = 0;
+  while (run < count && IsPlainAscii(codes[run])) {
+    if (sink.count == kBufferSize) FlushOutput();
+    const size_t room = kBufferSize - sink.count;
+    size_t piece = 0;
+    while (piece < room && run + piece < count &&
+           IsPlainAscii(codes[run + piece])) {
+      ++piece;
+    }
+    memcpy(sink.bytes + sink.count, codes + run, piece);
+    sink.count += piece;
+    run += piece;
+  }
+  return run;
+}
+
 void DrawCodes(const uint8_t* codes, size_t count) {
   const bool plain = DrawsPlain();
+  if (plain && !recording) {
+    for (size_t i = 0; i < count;) {
+      i += PutAsciiRun(screen, codes + i, count - i);
+      if (i < count) DrawPlain(screen, codes[i++]);
+    }
+    return;
+  }
   for (size_t i = 0; i < count; ++i) {
     if (plain) {
       DrawPlain(screen, codes[i]);

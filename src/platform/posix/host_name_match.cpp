@@ -28,21 +28,26 @@ void Characters(std::string_view utf8, std::vector<uint16_t>& characters) {
   }
 }
 
-// One part of a DOS pattern against one part of a host name.
-bool PartMatches(std::string_view pattern, const std::vector<uint16_t>& name,
-                 size_t begin, size_t end) {
-  size_t at = begin;
+// One part of a DOS pattern against one part of a host name. A part that
+// begins with "*" matches anything, so the name is not even decoded.
+bool PartMatches(std::string_view pattern, std::string_view part) {
+  if (!pattern.empty() && pattern[0] == '*') return true;
+  // Kept between calls: every name of every listing passes through here.
+  static thread_local std::vector<uint16_t> name;
+  Characters(part, name);
+  size_t at = 0;
   for (size_t i = 0; i < pattern.size(); ++i) {
     const uint8_t wanted = static_cast<uint8_t>(pattern[i]);
     if (wanted == '*') return true;
     if (wanted == '?') {
-      if (at < end) ++at;  // at the end of the part, "?" matches nothing
+      if (at < name.size())
+        ++at;  // at the end of the part, "?" matches nothing
       continue;
     }
-    if (at == end || name[at] != UpCaseChar(wanted)) return false;
+    if (at == name.size() || name[at] != UpCaseChar(wanted)) return false;
     ++at;
   }
-  return at == end;
+  return at == name.size();
 }
 }  // namespace
 
@@ -52,22 +57,18 @@ bool HostNameMatches(std::string_view pattern, std::string_view hostName) {
   const std::string_view extensionPart = patternDot == std::string_view::npos
                                              ? std::string_view()
                                              : pattern.substr(patternDot + 1);
-  // Kept between calls: every name of every listing passes through here.
-  static thread_local std::vector<uint16_t> name;
-  Characters(hostName, name);
-  size_t dot = name.size();
-  for (size_t i = name.size(); i > 0; --i) {
-    if (name[i - 1] == '.') {
-      dot = i - 1;
-      break;
-    }
-  }
+  // Only "." itself stands for a dot: no other character, and no byte of
+  // a longer UTF-8 form, is one.
+  const size_t dot = hostName.rfind('.');
   if (extensionPart.empty()) {
-    return dot == name.size() && PartMatches(namePart, name, 0, name.size());
+    return dot == std::string_view::npos && PartMatches(namePart, hostName);
   }
   // A name without a dot has an empty extension.
-  const size_t extensionBegin = dot == name.size() ? dot : dot + 1;
-  return PartMatches(namePart, name, 0, dot) &&
-         PartMatches(extensionPart, name, extensionBegin, name.size());
+  if (dot == std::string_view::npos) {
+    return PartMatches(namePart, hostName) &&
+           PartMatches(extensionPart, std::string_view());
+  }
+  return PartMatches(namePart, hostName.substr(0, dot)) &&
+         PartMatches(extensionPart, hostName.substr(dot + 1));
 }
 }  // namespace posix
