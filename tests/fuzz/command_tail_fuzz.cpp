@@ -149,9 +149,10 @@ bool TailStartDirectory(const std::string& tail,
   const std::string directory = word[separator] == ':'
                                     ? word.substr(0, separator + 1)
                                     : word.substr(0, separator);
+  const std::string pattern = directory + "\\*";
   posix::DosPath path;
-  if (!posix::ParseDosPath((directory + "\\*").c_str(), path)) return false;
-  directories = path.directories;
+  if (!posix::ParseDosPath(pattern.c_str(), path)) return false;
+  directories.assign(path.directories.begin(), path.directories.end());
   return true;
 }
 }  // namespace
@@ -187,7 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> directories;
   std::string hostPath;
   if (TailStartDirectory(request.tail, directories) &&
-      drive.names().HostPathOf(directories, hostPath) == kDosOk) {
+      drive.names().HostPathOf(
+          std::vector<std::string_view>(directories.begin(), directories.end()),
+          hostPath) == kDosOk) {
     const bool below = !driveRoot.empty() && !hostPath.empty();
     Require(
         StaysBeneath(trees.root, driveRoot + (below ? "/" : "") + hostPath));

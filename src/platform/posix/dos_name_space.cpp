@@ -71,8 +71,7 @@ std::string DosNameSpace::ShownName(const std::string& hostName,
 }
 
 bool DosNameSpace::HostNameIn(const std::string& hostPath,
-                              const std::string& dosName,
-                              std::string& hostName) {
+                              std::string_view dosName, std::string& hostName) {
   if (!LooksLikeAlias(dosName)) {
     return HostNameOfShown(dosName, nameCapacity_, hostName);
   }
@@ -98,7 +97,7 @@ bool DosNameSpace::HostNameIn(const std::string& hostPath,
 // made: a level is reused only with every level above it, and only where
 // its length is known (not inside the start directory's shortcut).
 size_t DosNameSpace::LevelsToReuse(
-    const std::vector<std::string>& directories) const {
+    const std::vector<std::string_view>& directories) const {
   const size_t limit = std::min(lastReusable_, directories.size());
   size_t shared = 0;
   while (shared < limit && directories[shared] == lastDirectories_[shared]) {
@@ -110,8 +109,8 @@ size_t DosNameSpace::LevelsToReuse(
   return shared;
 }
 
-uint16_t DosNameSpace::HostPathOf(const std::vector<std::string>& directories,
-                                  std::string& hostPath) {
+uint16_t DosNameSpace::HostPathOf(
+    const std::vector<std::string_view>& directories, std::string& hostPath) {
   const size_t reused = LevelsToReuse(directories);
   size_t next = reused;
   std::vector<size_t> lengths(lastLengths_.begin(),
@@ -131,7 +130,7 @@ uint16_t DosNameSpace::HostPathOf(const std::vector<std::string>& directories,
   // ".." goes back one level of the path itself: with no link ever
   // followed, the path's parent is the directory's parent.
   for (; next < directories.size(); ++next) {
-    const std::string& name = directories[next];
+    const std::string_view name = directories[next];
     if (name == "..") {
       if (hostPath.empty()) return kDosPathNotFound;  // nothing above C:\ .
       LeaveLevel(hostPath);

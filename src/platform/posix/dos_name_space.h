@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,12 +38,12 @@ class DosNameSpace {
 
   // The host name dosName stands for in the directory at hostPath; the
   // directory is listed when its table does not know the name yet.
-  bool HostNameIn(const std::string& hostPath, const std::string& dosName,
+  bool HostNameIn(const std::string& hostPath, std::string_view dosName,
                   std::string& hostName);
   // The host path DOS directory names lead to from the root ("." stays,
   // ".." climbs, never above the root). 0, or 3 (path not found) when a
   // name stands for no entry. The entries are not opened.
-  uint16_t HostPathOf(const std::vector<std::string>& directories,
+  uint16_t HostPathOf(const std::vector<std::string_view>& directories,
                       std::string& hostPath);
 
   // The start directory as the DOS side writes it after reading it from
@@ -61,7 +62,7 @@ class DosNameSpace {
     uint64_t lastUse;
   };
   std::shared_ptr<NameTable> CachedTable(const std::string& hostPath);
-  size_t LevelsToReuse(const std::vector<std::string>& directories) const;
+  size_t LevelsToReuse(const std::vector<std::string_view>& directories) const;
 
   HostTree& tree_;
   size_t nameCapacity_;

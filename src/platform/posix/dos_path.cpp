@@ -6,14 +6,17 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 bool ParseDosPath(const char* path, DosPath& parsed) {
-  parsed = DosPath();
-  std::string text(path);
+  parsed.directories.clear();
+  std::string_view text(path);
   if (text.size() >= 2 && text[1] == ':') {
     if (text[0] != 'C' && text[0] != 'c') return false;
-    text.erase(0, 2);
+    text.remove_prefix(2);
   }
   // The current directory is the root, so a relative path starts there too.
-  if (!text.empty() && IsSeparator(text[0])) text.erase(0, 1);
+  if (!text.empty() && IsSeparator(text[0])) text.remove_prefix(1);
+  size_t separators = 0;
+  for (const char c : text) separators += IsSeparator(c) ? 1 : 0;
+  parsed.directories.reserve(separators);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (!IsSeparator(text[i])) continue;

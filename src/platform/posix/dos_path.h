@@ -4,13 +4,14 @@
 // which host entry each stands for.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace posix {
+// Parts of the path text, which must outlive it.
 struct DosPath {
-  std::vector<std::string> directories;  // names, or "." and ".."
-  std::string last;  // as given; may be empty or hold wildcards
+  std::vector<std::string_view> directories;  // names, or "." and ".."
+  std::string_view last;  // as given; may be empty or hold wildcards
 };
 
 // False for a drive other than C: or an empty directory name.
