@@ -282,6 +282,61 @@ TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
   EXPECT_EQ(drive_.searches().DescriptorsHeld(), 0u);
 }
 
+// The program's own order: the pass over a directory's files, each
+// deleted while the pass stays open, then the walk into its subdirectories.
+// Returns the most descriptors open at any point.
+size_t CleanAsTheProgramDoes(const std::string& directory, size_t most) {
+  FindRecord pass = {};
+  DosSetTransferAddress(&pass);
+  for (uint16_t code =
+           DosFindFirst((directory + "\\*.BAK").c_str(), kAttrArchive);
+       code == kDosOk; code = DosFindNext()) {
+    EXPECT_EQ(DosDeleteFile((directory + "\\" + pass.name).c_str()), kDosOk);
+    most = std::max(most, OpenDescriptors());
+    DosSetTransferAddress(&pass);
+  }
+  FindRecord walk = {};
+  DosSetTransferAddress(&walk);
+  for (uint16_t code =
+           DosFindFirst((directory + "\\*.*").c_str(), kAttrDirectory);
+       code == kDosOk; code = DosFindNext()) {
+    most = std::max(most, OpenDescriptors());
+    if (walk.name[0] != '.') {
+      most = CleanAsTheProgramDoes(directory + "\\" + walk.name, most);
+    }
+    DosSetTransferAddress(&walk);
+  }
+  return most;
+}
+
+TEST_F(DriveTest, AWholeWalkDeletesEverythingAndKeepsFewDescriptors) {
+  // Each directory is opened once for the walk's listing, its pass and its
+  // walk: a descriptor handed on and never closed would pile up here.
+  constexpr int kLevels = 25;
+  std::string host;
+  for (int level = 0; level < kLevels; ++level) {
+    host += (level ? "/" : "") + std::string("level ") + std::to_string(level);
+    MakeDirectory(OnDrive(host));
+    for (const char* sibling : {"/a", "/b"}) {
+      MakeDirectory(OnDrive(host + sibling));
+      MakeFile(OnDrive(host + sibling + "/x.bak"));
+    }
+    MakeFile(OnDrive(host + "/y.bak"));
+  }
+  const size_t before = OpenDescriptors();
+  const size_t most = CleanAsTheProgramDoes("C:", before);
+  EXPECT_LE(most, before + posix::SearchTable::kDescriptorsHeld + 1);
+  // At most the one directory parked for a next search stays open.
+  EXPECT_LE(OpenDescriptors(), before + 1);
+  EXPECT_TRUE(std::filesystem::exists(OnDrive(host)));
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(root_)) {
+    EXPECT_NE(entry.path().extension(), ".bak") << entry.path();
+  }
+  drive_.Unmount();
+  EXPECT_LT(OpenDescriptors(), before);
+}
+
 TEST_F(DriveTest, ASearchWhoseDirectoryWasSwappedEndsWithAnError) {
   MakeDirectory(OnDrive("sub"));
   for (const char* name : {"a.bak", "b.bak", "c.bak"}) {
