@@ -27,6 +27,7 @@
 #include "platform/code_page_437.h"
 #include "platform/sim/report.h"
 #include "platform/sim/scenario.h"
+#include "side_by_side.h"
 #include "staged_tree.h"
 #include "terminal_differences.h"
 #include "terminal_eligibility.h"
@@ -308,15 +309,7 @@ void PrintLines(const char* title, const std::vector<std::string>& expected,
                 const std::vector<std::string>& actual) {
   printf("%s (lines marked * differ; first the virtual PC, then vume):\n",
          title);
-  for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
-    const std::string a = i < expected.size() ? expected[i] : "(none)";
-    const std::string b = i < actual.size() ? actual[i] : "(none)";
-    if (a == b) {
-      printf("  |%s\n", a.c_str());
-    } else {
-      printf("* |%s\n* |%s\n", a.c_str(), b.c_str());
-    }
-  }
+  test_support::PrintSideBySide(expected, actual);
 }
 
 // A temporary folder, removed with everything in it unless kept.

@@ -31,6 +31,7 @@
 #include "known_differences.h"
 #include "platform/sim/scenario.h"
 #include "screen_file.h"
+#include "side_by_side.h"
 
 namespace {
 constexpr int kSkipped = 77;
@@ -165,18 +166,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Both reports side by side, each line that differs marked.
 void PrintDifferences(const std::string& virtualPc, const std::string& dosbox) {
-  const std::vector<std::string> a = Lines(virtualPc);
-  const std::vector<std::string> b = Lines(dosbox);
   printf("Lines marked * differ (first: virtual PC, second: DOSBox).\n");
-  for (size_t i = 0; i < a.size() || i < b.size(); ++i) {
-    const std::string left = i < a.size() ? a[i] : "(none)";
-    const std::string right = i < b.size() ? b[i] : "(none)";
-    if (left == right) {
-      printf("  %s\n", left.c_str());
-    } else {
-      printf("* %s\n* %s\n", left.c_str(), right.c_str());
-    }
-  }
+  test_support::PrintSideBySide(Lines(virtualPc), Lines(dosbox));
 }
 
 enum Verdict { kSame = 0, kDifferent = 1 };
