@@ -6,7 +6,7 @@
 #include <string>
 
 #include "control/run_state.h"
-#include "platform/sim/scenario.h"
+#include "platform/sim/scenario/scenario.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/dos_wildcard.h"
+#include "platform/shared/dos_wildcard.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/short_name.h"
+#include "platform/shared/short_name.h"
 
 namespace {
 

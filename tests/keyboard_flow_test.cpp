@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sim/key_names.h"
+#include "platform/sim/scenario/key_names.h"
 #include "run_helpers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/report.h"
+#include "platform/sim/scenario/report.h"
 
 std::string FinishedRun::Row(int row) const {
   return sim::RowText(pc->screen, row - 1);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/scenario.h"
-#include "platform/sim/virtual_pc.h"
+#include "platform/sim/machine/virtual_pc.h"
+#include "platform/sim/scenario/scenario.h"
 
 struct FinishedRun {
   std::unique_ptr<sim::VirtualPc> pc;

@@ -7,8 +7,8 @@
 
 #include "control/command_tail.h"
 #include "platform/backend.h"
-#include "platform/sim/report.h"
-#include "platform/sim/scenario.h"
+#include "platform/sim/scenario/report.h"
+#include "platform/sim/scenario/scenario.h"
 
 namespace {
 

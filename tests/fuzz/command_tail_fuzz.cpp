@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/posix/command_arguments.h"
-#include "platform/posix/dos_drive.h"
-#include "platform/posix/dos_path.h"
+#include "platform/posix/command_line/command_arguments.h"
+#include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/names/dos_path.h"
 #include "text/text_helpers.h"
 
 namespace {

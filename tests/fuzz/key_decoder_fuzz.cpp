@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/posix/key_decoder.h"
+#include "platform/posix/terminal/key_decoder.h"
 
 namespace {
 enum class AnswerKind { kStringEndedByBell, kStringEndedByEscape, kQueryCsi };

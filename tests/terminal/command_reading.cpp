@@ -8,8 +8,8 @@
 //   refusal TEXT
 #include <stdio.h>
 
-#include "platform/posix/command_arguments.h"
-#include "platform/posix/dos_drive.h"
+#include "platform/posix/command_line/command_arguments.h"
+#include "platform/posix/drive/dos_drive.h"
 
 int main(int argc, char** argv) {
   posix::DosDrive dosDrive;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/posix/run_summary.h"
+#include "platform/posix/process/run_summary.h"
 #include "text/console_text.h"
 
 namespace terminal {

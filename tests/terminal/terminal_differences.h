@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "platform/sim/scenario.h"
-#include "platform/sim/virtual_pc.h"
+#include "platform/sim/machine/virtual_pc.h"
+#include "platform/sim/scenario/scenario.h"
 
 namespace terminal {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
-#include "platform/sim/key_names.h"
+#include "platform/sim/scenario/key_names.h"
 #include "terminal_keystrokes.h"
 
 namespace terminal {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sim/scenario.h"
+#include "platform/sim/scenario/scenario.h"
 
 namespace terminal {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/code_page_437.h"
-#include "platform/sim/key_names.h"
+#include "platform/shared/code_page_437.h"
+#include "platform/sim/scenario/key_names.h"
 
 namespace terminal {
 namespace {

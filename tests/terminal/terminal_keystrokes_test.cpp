@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/key_names.h"
+#include "platform/sim/scenario/key_names.h"
 
 namespace {
 uint16_t Key(const char* name) { return *sim::KeystrokeNamed(name); }

@@ -24,15 +24,15 @@
 #include <vector>
 
 #include "command_reading.h"
-#include "platform/code_page_437.h"
-#include "platform/sim/report.h"
-#include "platform/sim/scenario.h"
+#include "platform/shared/code_page_437.h"
+#include "platform/sim/scenario/report.h"
+#include "platform/sim/scenario/scenario.h"
 #include "side_by_side.h"
 #include "staged_tree.h"
 #include "terminal_differences.h"
 #include "terminal_eligibility.h"
 #include "terminal_keystrokes.h"
-#include "tmux_session.h"
+#include "tmux/tmux_session.h"
 
 namespace {
 constexpr int kSame = 0;

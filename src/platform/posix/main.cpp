@@ -7,12 +7,12 @@
 #include "control/run_state.h"
 #include "control/screens.h"
 #include "platform/backend.h"
-#include "platform/posix/command_arguments.h"
-#include "platform/posix/console_start.h"
-#include "platform/posix/dos_drive.h"
-#include "platform/posix/signals.h"
-#include "platform/posix/terminal.h"
-#include "platform/posix/way_out.h"
+#include "platform/posix/command_line/command_arguments.h"
+#include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/process/signals.h"
+#include "platform/posix/process/way_out.h"
+#include "platform/posix/terminal/console_start.h"
+#include "platform/posix/terminal/terminal.h"
 
 namespace {
 void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {

@@ -2,7 +2,7 @@
 // machine's display memory, and the BIOS keyboard buffer.
 #include "control/exit_path.h"
 #include "platform/backend.h"
-#include "platform/sim/active_machine.h"
+#include "platform/sim/machine/active_machine.h"
 
 namespace {
 using sim::Machine;

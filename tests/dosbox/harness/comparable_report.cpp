@@ -1,7 +1,7 @@
 #include "comparable_report.h"
 
-#include "platform/sim/key_names.h"
-#include "platform/sim/report.h"
+#include "platform/sim/scenario/key_names.h"
+#include "platform/sim/scenario/report.h"
 
 namespace dosbox {
 

@@ -1,7 +1,7 @@
 #include "dosbox_limits.h"
 
 #include "platform/backend.h"
-#include "platform/short_name.h"
+#include "platform/shared/short_name.h"
 
 namespace dosbox {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/ascii_case.h"
-#include "platform/sim/scenario.h"
+#include "platform/shared/ascii_case.h"
+#include "platform/sim/scenario/scenario.h"
 #include "shell_command.h"
 
 namespace dosbox {

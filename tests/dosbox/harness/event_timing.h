@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/scenario.h"
+#include "platform/sim/scenario/scenario.h"
 
 namespace dosbox {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/virtual_pc.h"
+#include "platform/sim/machine/virtual_pc.h"
 
 namespace dosbox {
 

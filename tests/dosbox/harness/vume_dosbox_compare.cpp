@@ -29,7 +29,7 @@
 #include "floppy_image.h"
 #include "host_tools.h"
 #include "known_differences.h"
-#include "platform/sim/scenario.h"
+#include "platform/sim/scenario/scenario.h"
 #include "screen_file.h"
 #include "side_by_side.h"
 

@@ -1,0 +1,281 @@
+#include "platform/posix/command_line/command_arguments.h"
+
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/posix/command_line/command_words.h"
+#include "platform/posix/names/dos_names.h"
+#include "platform/shared/code_page_437.h"
+#include "text/text_helpers.h"
+
+namespace posix {
+namespace {
+constexpr uint8_t kInvertedQuestionMark = 0xA8;
+// What the DOS side holds of argument 1 and of an extension.
+constexpr size_t kStartPathCapacity = 64;
+constexpr size_t kExtensionCapacity = 3;
+constexpr char kDefaultExtension[] = "bak";
+constexpr char kHelpWord[] = "/?";
+
+std::string keptTail;
+
+void AppendAsCp437(const std::string& utf8, std::string& tail) {
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t codePoint = 0;
+    const size_t length = DecodeUtf8(utf8, i, codePoint);
+    uint8_t code = 0;
+    // Only a real character counts: an overlong or symbol form of a
+    // control code would otherwise split or join words.
+    const bool mapped =
+        length != 0 && HostCharacterToCodePage437(codePoint, &code);
+    tail.push_back(static_cast<char>(mapped ? code : kInvertedQuestionMark));
+    i += length != 0 ? length : 1;
+  }
+}
+
+std::string AsCp437(const std::string& utf8) {
+  std::string text;
+  AppendAsCp437(utf8, text);
+  return text;
+}
+
+// What one operand asks for: the files with an extension in a directory
+// and below ("" the drive's root).
+struct Wanted {
+  std::string directory;  // as typed
+  std::string extension;  // as typed, without dot
+};
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool HasDrivePrefix(const std::string& word) {
+  return word.size() >= 2 && word[1] == ':';
+}
+
+// Where the directory part of a path ends: after its last separator, or
+// after a drive's colon.
+size_t DirectoryPartEnd(const std::string& word) {
+  for (size_t i = word.size(); i > 0; --i) {
+    if (IsPathSeparator(word[i - 1])) return i;
+  }
+  return HasDrivePrefix(word) ? 2 : 0;
+}
+
+// After the last dot, as a Linux name's extension; none without a dot.
+bool ExtensionOf(const std::string& name, std::string& extension) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  extension = name.substr(dot + 1);
+  return true;
+}
+
+Wanted Interpret(const std::string& word, const DriveLocation& location,
+                 DosDrive& drive) {
+  const size_t split = DirectoryPartEnd(word);
+  const std::string last = word.substr(split);
+  // A last level without a dot that names a directory is that directory
+  // (docs, src/lib); "." alone keeps its DOS meaning, no extension.
+  const bool couldNameDirectory =
+      last == ".." || (!last.empty() && last.find('.') == std::string::npos);
+  if (couldNameDirectory && FindStartDirectory(word, location, drive).found ==
+                                StartDirectory::Found::kYes) {
+    return Wanted{word, kDefaultExtension};
+  }
+  Wanted wanted{word.substr(0, split), kDefaultExtension};
+  if (!ExtensionOf(last, wanted.extension) && split == 0) {
+    wanted.extension = last;  // a bare word is the extension: tmp
+  }
+  return wanted;
+}
+
+std::string Refusal(const std::string& word, const std::string& why) {
+  return "'" + word + "': " + why;
+}
+
+// Why an extension cannot be asked for; empty when it can.
+std::string ExtensionProblem(const std::string& extension) {
+  const std::string shown = AsCp437(extension);
+  if (shown.size() > kExtensionCapacity) {
+    return "an extension has at most three characters";
+  }
+  for (const char c : shown) {
+    if (static_cast<uint8_t>(c) <= ' ' || c == ':' || c == '.') {
+      return "not an extension";
+    }
+  }
+  return "";
+}
+
+// A start directory and extension as argument 1, when the DOS side can
+// read it back whole: no dot before the extension's (DOS takes the
+// extension from the first dot), no blank, nothing cut at 64 characters.
+bool FitsDosArgument(const std::string& argument) {
+  if (argument.size() > kStartPathCapacity) return false;
+  const size_t dot = argument.find('.');
+  const size_t lastSeparator = argument.rfind('\\');
+  if (dot != std::string::npos && dot < lastSeparator) return false;
+  for (const char c : argument) {
+    if (static_cast<uint8_t>(c) <= ' ') return false;
+  }
+  return true;
+}
+
+// A typed directory part as DOS writes it, from the root of drive C:.
+std::string AsDosPath(const std::string& directory) {
+  std::string path = AsCp437(directory);
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  if (HasDrivePrefix(path)) return path;
+  return path[0] == '\\' ? "C:" + path : "C:\\" + path;
+}
+
+std::string JoinTail(const std::string& first,
+                     const std::vector<std::string>& switches) {
+  std::string tail = first;
+  for (const std::string& word : switches) {
+    if (!tail.empty()) tail.push_back(' ');
+    tail += word;
+  }
+  return tail;
+}
+
+// The operands must agree: a pattern the shell expanded (bin/*.bak) gives
+// many names that ask for the same thing; names of several kinds do not.
+bool Agree(const std::vector<Wanted>& wanted, const DriveLocation& location,
+           DosDrive& drive) {
+  for (size_t i = 1; i < wanted.size(); ++i) {
+    if (UpperAscii(wanted[i].extension) != UpperAscii(wanted[0].extension)) {
+      return false;
+    }
+    const StartDirectory a =
+        FindStartDirectory(wanted[0].directory, location, drive);
+    const StartDirectory b =
+        FindStartDirectory(wanted[i].directory, location, drive);
+    if (a.found != b.found || a.hostPath != b.hostPath) return false;
+  }
+  return true;
+}
+
+CommandRequest Refuse(std::string why) {
+  CommandRequest request;
+  request.action = CommandRequest::Action::kRefuse;
+  request.refusal = std::move(why);
+  return request;
+}
+
+// The names of a DOS path after "C:\", as the DOS side reads them from
+// its command line: in upper case.
+std::vector<std::string> UpperNames(const std::string& dosPath) {
+  std::vector<std::string> names;
+  for (size_t start = 3; start < dosPath.size();) {
+    size_t end = dosPath.find('\\', start);
+    if (end == std::string::npos) end = dosPath.size();
+    std::string name = dosPath.substr(start, end - start);
+    for (char& c : name) {
+      c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
+    }
+    names.push_back(std::move(name));
+    start = end + 1;
+  }
+  return names;
+}
+
+CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
+                          const CommandWords& words,
+                          const DriveLocation& location, DosDrive& drive) {
+  const StartDirectory start =
+      FindStartDirectory(wanted.directory, location, drive);
+  if (start.found == StartDirectory::Found::kOutside) {
+    return Refuse(Refusal(typed, "outside the directory vume was started in (" +
+                                     location.physical +
+                                     "); nothing searched"));
+  }
+  const std::string problem = ExtensionProblem(wanted.extension);
+  if (!problem.empty()) return Refuse(Refusal(typed, problem));
+  // Appended, not "." + a temporary: g++ 12 at -O3 warns wrongly (-Wrestrict)
+  // about the insert that operator+ makes of the latter.
+  std::string extension = ".";
+  extension += AsCp437(wanted.extension);
+  CommandRequest request;
+  if (wanted.directory.empty()) {
+    request.tail = JoinTail(extension, words.switches);
+    return request;
+  }
+  if (start.found == StartDirectory::Found::kMissing) {
+    // Without a drive every search fails, and the DOS side reports the
+    // start directory it cannot search, named as typed where it can be.
+    request.drive = CommandRequest::Drive::kUnmount;
+    // A path from the host's root is no DOS path: it is not shown.
+    const std::string typedArgument =
+        AsDosPath(wanted.directory) + "*" + extension;
+    const bool showable =
+        wanted.directory[0] != '/' && FitsDosArgument(typedArgument);
+    request.tail =
+        JoinTail(showable ? typedArgument : extension, words.switches);
+    return request;
+  }
+  const std::string argument = start.dosPath + "\\*" + extension;
+  if (FitsDosArgument(argument)) {
+    request.tail = JoinTail(argument, words.switches);
+    request.startNames = UpperNames(start.dosPath);
+    request.startHostPath = start.hostPath;
+  } else {
+    // The start directory itself becomes drive C:.
+    request.drive = CommandRequest::Drive::kMoveTo;
+    request.driveHostPath = start.hostPath;
+    request.tail = JoinTail(extension, words.switches);
+  }
+  return request;
+}
+}  // namespace
+
+CommandRequest TranslateCommandLine(int argc, const char* const* argv,
+                                    const DriveLocation& location,
+                                    DosDrive& drive) {
+  const CommandWords words = ReadCommandWords(argc, argv);
+  CommandRequest request;
+  if (words.help) {
+    request.tail = kHelpWord;
+    return request;
+  }
+  if (words.version) {
+    request.action = CommandRequest::Action::kVersion;
+    return request;
+  }
+  if (!words.unknownOption.empty()) {
+    return Refuse(Refusal(words.unknownOption,
+                          "unknown option (vume --help shows the usage)"));
+  }
+  if (words.operands.empty()) {
+    request.tail = JoinTail("", words.switches);
+    return request;
+  }
+  std::vector<Wanted> wanted;
+  for (const std::string& operand : words.operands) {
+    wanted.push_back(Interpret(operand, location, drive));
+  }
+  if (!Agree(wanted, location, drive)) {
+    return Refuse(Refusal(words.operands[1],
+                          "vume takes one path or extension; quote a pattern "
+                          "so that the shell leaves it to vume"));
+  }
+  return RequestFor(wanted[0], words.operands[0], words, location, drive);
+}
+
+std::string CommandTailFrom(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail.push_back(' ');
+    AppendAsCp437(argv[i], tail);
+  }
+  if (tail.size() > kCommandTailCapacity) tail.resize(kCommandTailCapacity);
+  return tail;
+}
+
+void KeepCommandTail(const std::string& tail) {
+  keptTail = tail.substr(0, kCommandTailCapacity);
+}
+}  // namespace posix
+
+const std::string& posix::KeptCommandTail() { return keptTail; }

@@ -1,0 +1,49 @@
+#include "platform/posix/command_line/command_words.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/posix/names/dos_names.h"
+
+namespace posix {
+namespace {
+bool IsOneOf(const std::string& upper,
+             std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), upper) != words.end();
+}
+
+void TakeSwitch(const std::string& word, CommandWords& words) {
+  if (std::find(words.switches.begin(), words.switches.end(), word) ==
+      words.switches.end()) {
+    words.switches.push_back(word);
+  }
+}
+}  // namespace
+
+CommandWords ReadCommandWords(int argc, const char* const* argv) {
+  CommandWords words;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word(argv[i]);
+    const std::string upper = UpperAscii(word);
+    if (word.empty()) {
+      continue;  // an empty argument is no DOS word either
+    } else if (optionsEnded) {
+      words.operands.push_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (IsOneOf(upper, {"/B", "-B", "/E", "-E"})) {
+      TakeSwitch(word, words);
+    } else if (IsOneOf(upper, {"-H", "--HELP", "/?", "?", "/H"})) {
+      words.help = true;
+    } else if (word == "--version") {
+      words.version = true;
+    } else if (word[0] == '-') {
+      if (words.unknownOption.empty()) words.unknownOption = word;
+    } else {
+      words.operands.push_back(word);
+    }
+  }
+  return words;
+}
+}  // namespace posix

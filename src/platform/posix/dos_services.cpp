@@ -1,0 +1,42 @@
+// The DOS services of the back-end contract: the file services forward to
+// the drive main installed; the current drive is C:, at its root.
+#include "platform/backend.h"
+#include "platform/posix/drive/dos_drive.h"
+
+namespace {
+posix::DosDrive* installed = nullptr;
+constexpr uint8_t kDriveC = 2;  // 0 is A:
+}  // namespace
+
+namespace posix {
+void InstallDosDrive(DosDrive* drive) { installed = drive; }
+}  // namespace posix
+
+void DosSetTransferAddress(FindRecord* record) {
+  if (installed != nullptr) installed->SetTransferAddress(record);
+}
+
+uint16_t DosFindFirst(const char* pattern, uint16_t attributes) {
+  return installed == nullptr ? kDosPathNotFound
+                              : installed->FindFirst(pattern, attributes);
+}
+
+uint16_t DosFindNext() {
+  return installed == nullptr ? kDosNoMoreFiles : installed->FindNext();
+}
+
+uint16_t DosDeleteFile(const char* path) {
+  return installed == nullptr ? kDosPathNotFound : installed->DeleteFile(path);
+}
+
+uint8_t DosCurrentDrive() { return kDriveC; }
+
+uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
+  if (drive != 0 && drive != kDriveC + 1) return kDosInvalidDrive;
+  path[0] = '\0';
+  return kDosOk;
+}
+
+// Linux programs and scripts (Makefile, configure, a compiled program)
+// usually have no extension.
+bool DosProgramsHaveNoExtension() { return true; }

@@ -1,0 +1,77 @@
+// Drive C: as DOS services: find first, find next and delete over the DOS
+// name space and the host tree. One object holds all the drive's state;
+// main makes one and installs it, and the Dos* functions the core calls
+// forward to it. A test makes a fresh one.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/posix/drive/search_table.h"
+#include "platform/posix/drive/shown_files.h"
+#include "platform/posix/host/host_tree.h"
+#include "platform/posix/host/listing_cache.h"
+#include "platform/posix/names/dos_name_space.h"
+
+namespace posix {
+class DosDrive {
+ public:
+  // The longest name a find record carries.
+  static constexpr size_t kNameCapacity = sizeof(FindRecord::name) - 1;
+
+  explicit DosDrive(size_t nameCapacity = kNameCapacity)
+      : names_(tree_, nameCapacity), searches_(tree_) {}
+  DosDrive(const DosDrive&) = delete;
+  DosDrive& operator=(const DosDrive&) = delete;
+
+  // Makes hostDirectory drive C:; false (and no drive) when it cannot be.
+  bool Mount(const char* hostDirectory);
+  // Makes the directory at hostPath below the root drive C: instead; false
+  // (and no drive) when it cannot be opened.
+  bool MoveRootTo(const std::string& hostPath);
+  void Unmount();
+
+  HostTree& tree() { return tree_; }
+  DosNameSpace& names() { return names_; }
+  const SearchTable& searches() const { return searches_; }
+
+  void SetTransferAddress(FindRecord* record) { transfer_ = record; }
+  uint16_t FindFirst(const char* pattern, uint16_t attributes);
+  uint16_t FindNext();
+  uint16_t DeleteFile(const char* path);
+
+  // Tests: called as a deletion begins, once it knows which host file it
+  // means (by its directory's host path below the root and its name) and
+  // before it opens the directory and checks both are what was shown.
+  using DeletionHook = std::function<void(const std::string& directoryHostPath,
+                                          const std::string& hostName)>;
+  void SetDeletionHook(DeletionHook hook) { deletionHook_ = std::move(hook); }
+
+ private:
+  uint16_t NextMatch(FindRecord& record);
+  bool Matches(const Search& search, uint32_t position, std::string& shown);
+  bool Examine(Search& search, uint32_t position, uint8_t& attributes);
+  uint16_t RemoveShownFile(int dirFd, const ShownDirectory& shown,
+                           const std::string& hostName);
+  bool ExamineDirectory(const Search& search, int dirFd,
+                        const std::string& hostName, HostFacts& facts);
+  bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
+                   DirectoryListing& listing);
+  void NoteRemoval(int dirFd, const HostFacts& before,
+                   const std::string& hostName);
+
+  HostTree tree_;
+  DosNameSpace names_;
+  SearchTable searches_;
+  ListingCache listings_;
+  ShownFiles shown_;
+  FindRecord* transfer_ = nullptr;
+  DeletionHook deletionHook_;
+};
+
+// The drive the Dos* functions use; null for none (every call fails).
+void InstallDosDrive(DosDrive* drive);
+}  // namespace posix

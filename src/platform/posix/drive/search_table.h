@@ -1,0 +1,114 @@
+// The open directory searches. Each holds its directory's listing as it
+// stood at find first, so deleting files meanwhile does not disturb it,
+// and is found again from the state written into its caller's find
+// record. Any number may be open at once (one per walk level and the
+// pass); only the descriptors are few: a search whose descriptor was let
+// go opens its directory again when it next needs it, and goes on only if
+// that is still the very directory it listed.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/posix/drive/shown_files.h"
+#include "platform/posix/host/host_tree.h"
+#include "platform/posix/names/name_table.h"
+
+namespace posix {
+struct Search {
+  std::string hostPath;     // of the directory listed
+  EntryIdentity directory;  // of the directory listed
+  bool dotEntries = false;  // "." and ".." come first, as in a subdirectory
+  DirectoryListing listing;
+  std::shared_ptr<NameTable> table;  // when a listed name needs one
+  std::shared_ptr<ShownDirectory> shown;
+  std::string pattern;
+  uint8_t attributes = 0;
+
+  uint32_t Count() const {
+    return static_cast<uint32_t>(listing.names.size()) + (dotEntries ? 2 : 0);
+  }
+
+ private:
+  friend class SearchTable;
+  int fd_ = -1;
+  uint64_t lastUse_ = 0;
+};
+
+// A directory opened before its search, kept for the next search of its
+// path: the walk opens each subdirectory as it lists it, and a search that
+// ends leaves its directory to the search that follows (the walk's, right
+// after the deletion pass).
+struct ParkedDirectory {
+  std::string hostPath;
+  int fd = -1;
+  EntryIdentity directory;  // of the directory a search that ended listed
+  bool read = false;        // its entries were read: it must be rewound first
+  // facts were taken of it after clock, before any of its entries were read.
+  bool factsTaken = false;
+  Timestamp clock;
+  HostFacts facts;
+};
+
+class SearchTable {
+ public:
+  // At most this many directories are held open by searches at once, and
+  // one more is parked.
+  static constexpr size_t kDescriptorsHeld = 16;
+
+  explicit SearchTable(HostTree& tree) : tree_(tree) {}
+  SearchTable(const SearchTable&) = delete;
+  SearchTable& operator=(const SearchTable&) = delete;
+  ~SearchTable() { CloseAll(); }
+
+  // Opens search, whose directory is open on fd (taken over), and writes
+  // the record's search state.
+  void Open(std::unique_ptr<Search> search, int fd, FindRecord& record);
+  // The search the record's state refers to, with the position of the next
+  // entry; null when it is closed or the state is not one of ours.
+  Search* Find(const FindRecord& record, uint32_t& position);
+  void SetPosition(FindRecord& record, uint32_t position);
+  // Ends the search the record refers to, if it is open, parking its
+  // directory.
+  void Close(const FindRecord& record);
+  // Parks directory, closing the one parked before.
+  void Park(ParkedDirectory directory);
+  // Takes over the directory parked for hostPath; false when there is none.
+  // One a search left must still be what its name leads to in its parent,
+  // the directory a search holds (or the root): its facts are then taken.
+  bool TakeParked(const std::string& hostPath, ParkedDirectory& directory);
+  void CloseAll();
+  // The search's directory, opened again if its descriptor was let go;
+  // -1 when it cannot be, or the path now leads to another directory.
+  int DirectoryFd(Search& search);
+  // The directory at hostPath, opened beneath the deepest directory above
+  // it that a search holds open, so the path is walked from there rather
+  // than from the root; from the root when none is held.
+  int OpenDirectory(const std::string& hostPath);
+  // How many descriptors the searches hold.
+  size_t DescriptorsHeld() const { return descriptors_; }
+
+ private:
+  struct Slot {
+    std::unique_ptr<Search> search;
+    uint32_t generation = 0;
+  };
+  Slot* SlotOf(const FindRecord& record);
+  void Hold(Search& search, int fd);
+  void LetGo(Search& search);
+  void LetGoOldest();
+  int HeldDirectoryFd(const std::string& hostPath) const;
+  bool StillAtItsPath(ParkedDirectory& directory);
+
+  HostTree& tree_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  size_t descriptors_ = 0;
+  uint64_t useCounter_ = 0;
+  ParkedDirectory parked_;
+};
+}  // namespace posix

@@ -1,0 +1,36 @@
+#include "platform/posix/drive/shown_files.h"
+
+#include "platform/posix/host/least_recently_used.h"
+
+namespace posix {
+namespace {
+// Records of directories no search holds are dropped beyond this many:
+// the walk has left them, and a file there must be shown again to go.
+constexpr size_t kDirectoriesKept = 64;
+}  // namespace
+
+std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
+    const std::string& hostPath, EntryIdentity directory) {
+  const auto found = directories_.find(hostPath);
+  if (found != directories_.end() &&
+      found->second.record->directory == directory) {
+    found->second.lastUse = ++useCounter_;
+    return found->second.record;
+  }
+  if (found != directories_.end()) directories_.erase(found);
+  if (directories_.size() >= kDirectoriesKept)
+    DropLeastRecentlyUsed(directories_, &Held::record);
+  auto record = std::make_shared<ShownDirectory>();
+  record->hostPath = hostPath;
+  record->directory = directory;
+  directories_.emplace(hostPath, Held{record, ++useCounter_});
+  return record;
+}
+
+std::shared_ptr<ShownDirectory> ShownFiles::Find(const std::string& hostPath) {
+  const auto found = directories_.find(hostPath);
+  if (found == directories_.end()) return nullptr;
+  found->second.lastUse = ++useCounter_;
+  return found->second.record;
+}
+}  // namespace posix

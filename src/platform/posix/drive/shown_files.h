@@ -1,0 +1,39 @@
+// What the searches showed: for each directory listed, its identity and
+// the identity of every plain file shown in it under its host name. A
+// deletion removes only such a file, from such a directory.
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/posix/host/host_tree.h"
+
+namespace posix {
+struct ShownDirectory {
+  std::string hostPath;
+  EntryIdentity directory;
+  std::unordered_map<std::string, EntryIdentity> files;
+};
+
+class ShownFiles {
+ public:
+  // The record of the directory at hostPath listed as directory: the one
+  // kept, or a fresh one when none is kept or it was another directory.
+  std::shared_ptr<ShownDirectory> DirectoryAt(const std::string& hostPath,
+                                              EntryIdentity directory);
+  // Null when nothing was shown there lately.
+  std::shared_ptr<ShownDirectory> Find(const std::string& hostPath);
+
+ private:
+  struct Held {
+    std::shared_ptr<ShownDirectory> record;
+    uint64_t lastUse;
+  };
+
+  std::unordered_map<std::string, Held> directories_;
+  uint64_t useCounter_ = 0;
+};
+}  // namespace posix

@@ -1,0 +1,113 @@
+// The host tree: drive C: is a host directory held open for the whole run,
+// the way a DOS emulator mounts a folder as a drive. Every directory is
+// opened beneath it without following a symbolic link, crossing into
+// another mount or climbing above it; entries are read and examined
+// without following links either. This layer knows nothing of DOS names.
+#pragma once
+
+#include <stdint.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/host/directory_listing.h"
+
+namespace posix {
+struct Timestamp {
+  int64_t seconds = 0;
+  uint32_t nanoseconds = 0;
+  auto operator<=>(const Timestamp&) const = default;
+};
+
+// When a directory's entries last changed: a listing read before is stale.
+struct DirectoryTimes {
+  Timestamp change;
+  Timestamp modification;
+  bool operator==(const DirectoryTimes&) const = default;
+};
+
+// What the drive needs to know of a host entry.
+struct HostFacts {
+  uint32_t mode = 0;
+  uint32_t ownerId = 0;
+  uint32_t groupId = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool mountRoot = false;
+  DirectoryTimes times;
+};
+
+// Which host entry a name stood for when it was read: a name can come to
+// stand for another entry at any moment, its device and inode cannot.
+struct EntryIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool Known() const { return inode != 0; }
+  bool operator==(const EntryIdentity&) const = default;
+};
+inline EntryIdentity IdentityOf(const HostFacts& facts) {
+  return EntryIdentity{facts.device, facts.inode};
+}
+
+// Hidden: the host name begins with a dot.
+bool IsHiddenName(const std::string& hostName);
+
+class HostTree {
+ public:
+  HostTree() = default;
+  HostTree(const HostTree&) = delete;
+  HostTree& operator=(const HostTree&) = delete;
+  ~HostTree();
+
+  // Makes hostDirectory the root; false (and no root) when it cannot be
+  // opened. The user's identity is read here, for IsReadOnly.
+  bool Mount(const char* hostDirectory);
+  // Makes the open directory fd the root, taking it over.
+  bool MountAt(int fd);
+  void Unmount();
+  bool Mounted() const { return rootFd_ >= 0; }
+  // The root's descriptor, for calls on names directly in it.
+  int RootFd() const { return rootFd_; }
+
+  // The directory at hostPath ("" for the root, else names joined by "/"),
+  // opened for reading; -1 with errno set when it cannot be.
+  int OpenDirectory(const std::string& hostPath);
+  // The directory at relative below the open directory dirFd, which the
+  // caller holds as one it opened beneath the root; as OpenDirectory.
+  int OpenBelow(int dirFd, const std::string& relative);
+  // Tests: true makes every opening go level by level, as on kernels
+  // without openat2.
+  void OpenLevelByLevel(bool always) { levelByLevel_ = always; }
+
+  // name inside the directory dirFd; false with errno set when it is gone.
+  bool EntryFacts(int dirFd, const std::string& name, HostFacts& facts) const;
+  bool OpenFacts(int fd, HostFacts& facts) const;
+  // On the root's own file system and not a mount point inside it.
+  bool IsOnDrive(const HostFacts& facts) const;
+  // The file system's clock, read before a status is taken.
+  Timestamp ClockNow() const;
+  // Whether times read after clock could not be given again to a later
+  // change: the file system stamps a change after a status was taken with
+  // a finer, later time, or those times lie before clock's tick.
+  bool TimesSettled(const HostFacts& facts, const Timestamp& clock) const;
+  // Read-only: the owner-write bit is clear, or this process may not write.
+  bool IsReadOnly(const HostFacts& facts) const;
+  // The DOS attribute byte of a host entry.
+  uint8_t DosAttributes(const HostFacts& facts,
+                        const std::string& hostName) const;
+
+ private:
+  int OpenInOneCall(int fromFd, const std::string& relative) const;
+  int OpenEachLevel(const std::string& hostPath) const;
+  bool MayWrite(const HostFacts& facts) const;
+
+  int rootFd_ = -1;
+  HostFacts rootFacts_;
+  bool levelByLevel_ = false;
+  bool fineTimes_ = false;
+  uid_t user_ = 0;
+  gid_t group_ = 0;
+  std::vector<gid_t> groups_;
+};
+}  // namespace posix

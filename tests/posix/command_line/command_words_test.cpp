@@ -1,0 +1,39 @@
+#include "platform/posix/command_line/command_words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+posix::CommandWords Read(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "vume");
+  return posix::ReadCommandWords(static_cast<int>(arguments.size()),
+                                 arguments.data());
+}
+
+using Words = std::vector<std::string>;
+
+TEST(CommandWords, SwitchesStandAnywhere) {
+  const posix::CommandWords words = Read({"/B", ".tmp", "-e", "/b", "/B"});
+  EXPECT_EQ(words.switches, (Words{"/B", "-e", "/b"}));
+  EXPECT_EQ(words.operands, (Words{".tmp"}));
+}
+
+TEST(CommandWords, HelpVersionAndUnknownOptions) {
+  for (const char* help : {"-h", "--help", "/?", "?", "/h", "/H"}) {
+    EXPECT_TRUE(Read({".tmp", help}).help) << help;
+  }
+  EXPECT_TRUE(Read({"--version"}).version);
+  EXPECT_EQ(Read({"-x", "--all", "a"}).unknownOption, "-x");
+  // Words beginning with / are paths unless they are switches.
+  EXPECT_EQ(Read({"/etc/*.conf"}).operands, (Words{"/etc/*.conf"}));
+}
+
+TEST(CommandWords, DoubleDashEndsTheSwitches) {
+  const posix::CommandWords words = Read({"--", "-b", "/b", ""});
+  EXPECT_TRUE(words.switches.empty());
+  EXPECT_EQ(words.operands, (Words{"-b", "/b"}));
+  EXPECT_TRUE(words.unknownOption.empty());
+}
+}  // namespace

@@ -1,0 +1,261 @@
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "drive/drive_fixture.h"
+
+namespace {
+TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
+  MakeDirectory(OnDrive("docs"));
+  MakeFile(OnDrive("docs/plain.bak"));
+  MakeFile(OnDrive("docs/locked.bak"), 0444);
+  MakeFile(OnDrive("docs/.hidden.bak"));
+  MakeDirectory(OnDrive("docs/dir.bak"));
+  MakeFile(Outside("target.bak"));
+  ASSERT_EQ(
+      symlink(Outside("target.bak").c_str(), OnDrive("docs/link.bak").c_str()),
+      0);
+  ASSERT_EQ(mkfifo(OnDrive("docs/pipe.bak").c_str(), 0644), 0);
+  NamesFound("C:\\docs\\*.*");  // what a pass shows before it deletes
+  struct Case {
+    const char* path;
+    const char* host;  // what must still exist afterwards; nullptr: gone
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"C:\\docs\\locked.bak", "docs/locked.bak", false},
+      {"C:\\docs\\HIDDEN~1.BAK", "docs/.hidden.bak", false},
+      {"C:\\docs\\dir.bak", "docs/dir.bak", false},
+      {"C:\\docs\\link.bak", "docs/link.bak", false},
+      {"C:\\docs\\pipe.bak", "docs/pipe.bak", false},
+      {"C:\\docs\\*.bak", "docs/plain.bak", false},      // no wildcards
+      {"C:\\docs\\PLAIN.BAK", "docs/plain.bak", false},  // another name
+      {"C:\\docs\\gone.bak", nullptr, false},
+      {"D:\\docs\\plain.bak", "docs/plain.bak", false},
+      {"C:\\..\\outside\\target.bak", nullptr, false},
+      {"c:\\docs\\plain.bak", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    const uint16_t code = DosDeleteFile(c.path);
+    EXPECT_EQ(code == kDosOk, c.deleted) << c.path << " gave " << code;
+    if (c.host != nullptr) {
+      EXPECT_TRUE(Exists(OnDrive(c.host))) << c.path;
+    }
+  }
+  EXPECT_FALSE(Exists(OnDrive("docs/plain.bak")));
+  EXPECT_TRUE(Exists(Outside("target.bak")));
+}
+
+TEST_F(DriveTest, DeletingByAnAliasNeverReachesASibling) {
+  // A backslash is the DOS separator: these names need aliases.
+  MakeFile(OnDrive("long\\name1.bak"));
+  MakeFile(OnDrive("long\\name2.bak"));
+  std::vector<std::string> names = NamesFound("C:\\*.BAK");
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, (std::vector<std::string>{"LONG_N~1.BAK", "LONG_N~2.BAK"}));
+  const std::string first = "C:\\LONG_N~1.BAK";
+  ASSERT_EQ(DosDeleteFile(first.c_str()), kDosOk);
+  const bool firstWasOne = !Exists(OnDrive("long\\name1.bak"));
+  const std::string survivor =
+      firstWasOne ? "long\\name2.bak" : "long\\name1.bak";
+  // A fresh search, as the next pass makes it: the survivor keeps ~2.
+  EXPECT_EQ(NamesFound("C:\\*.BAK"), std::vector<std::string>{"LONG_N~2.BAK"});
+  EXPECT_EQ(DosDeleteFile(first.c_str()), kDosFileNotFound);
+  EXPECT_TRUE(Exists(OnDrive(survivor)));
+  EXPECT_EQ(DosDeleteFile("C:\\LONG_N~2.BAK"), kDosOk);
+  EXPECT_FALSE(Exists(OnDrive(survivor)));
+}
+
+TEST_F(DriveTest, EveryNameShownDeletesItsOwnFileAndNoOther) {
+  struct Case {
+    const char* host;
+    const char* shown;  // code page 437
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9.bak", "caf\x82.bak"},  // code page 437 has it
+      {"my report 2024 draft.bak", "my report 2024 draft.bak"},
+      {"my report 2024 draft .bak", "my report 2024 draft .bak"},
+      {"Report.bak", "Report.bak"},  // case twins, each its own
+      {"report.bak", "report.bak"},
+      {"a+b=c;d.bak", "a+b=c;d.bak"},
+      {"what?*.bak", "what?*.bak"},  // no wildcard in a name deleted
+      {"C:x.bak", "C:x.bak"},        // no drive inside a path
+      {" lead and trail .bak", " lead and trail .bak"},
+      {"FILE_~1.BAK", "FILE_~1.BAK"},   // looks like an alias, is a name
+      {"file\x01.bak", "FILE_~2.BAK"},  // a control code: an alias
+      {"snow\xE2\x98\x83.bak", "SNOW_~1.BAK"},    // not in code page 437
+      {"smile\xE2\x98\xBA.bak", "SMILE_~1.BAK"},  // would pass back as 01h
+      {"bad\xFF.bak", "BAD_~1.BAK"},              // not UTF-8
+      {"back\\slash.bak", "BACK_S~1.BAK"},
+      {"x.bakery", nullptr},  // never a BAK file, whatever its alias
+      {"notes.bak2", nullptr},
+      {"old.BAK~", nullptr},
+  };
+  for (const Case& c : cases) MakeFile(OnDrive(c.host));
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    if (c.shown != nullptr) expected.push_back(c.shown);
+  }
+  std::vector<std::string> shown = NamesFound("C:\\*.BAK");
+  std::sort(shown.begin(), shown.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(shown, expected);
+  for (const Case& c : cases) {
+    if (c.shown == nullptr) continue;
+    EXPECT_EQ(DosDeleteFile((std::string("C:\\") + c.shown).c_str()), kDosOk)
+        << c.host;
+    for (const Case& other : cases) {
+      const bool gone = &other <= &c && other.shown != nullptr;
+      EXPECT_EQ(Exists(OnDrive(other.host)), !gone)
+          << "after deleting " << c.shown << ": " << other.host;
+    }
+  }
+}
+
+TEST_F(DriveTest, ADirectorySwappedForALinkAfterTheSearchLeadsNowhere) {
+  MakeFile(Outside("x.bak"));
+  for (const bool levelByLevel : {false, true}) {
+    drive_.tree().OpenLevelByLevel(levelByLevel);
+    const std::string moved = Outside(levelByLevel ? "moved2" : "moved1");
+    MakeDirectory(OnDrive("sub"));
+    MakeDirectory(OnDrive("sub/deeper"));
+    MakeFile(OnDrive("sub/deeper/x.bak"));
+    ASSERT_EQ(NamesFound("C:\\sub\\deeper\\*.BAK"),
+              std::vector<std::string>{"x.bak"});
+    // The upper level is swapped: the link leads to a tree of the same shape.
+    ASSERT_EQ(rename(OnDrive("sub").c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(moved.c_str(), OnDrive("sub").c_str()), 0);
+    EXPECT_NE(DosDeleteFile("C:\\sub\\deeper\\x.bak"), kDosOk);
+    EXPECT_TRUE(Exists(moved + "/deeper/x.bak"));
+    ASSERT_EQ(remove(OnDrive("sub").c_str()), 0);
+  }
+  EXPECT_TRUE(Exists(Outside("x.bak")));
+}
+
+// The swaps another process could make while a question waits or just
+// before an unlink. Each runs as the deletion begins, before it opens the
+// directory and checks what it holds, so each is caught only by a check.
+class SwapTest : public DriveTest {
+ protected:
+  void SetUp() override {
+    DriveTest::SetUp();
+    MakeDirectory(OnDrive("sub"));
+    MakeFile(OnDrive("sub/x.bak"));
+    MakeFile(Outside("precious.bak"));
+    ASSERT_EQ(NamesFound("C:\\sub\\*.BAK"), std::vector<std::string>{"x.bak"});
+  }
+
+  // Deletes C:\sub\x.bak with swap staged; true when it was refused and
+  // nothing outside the drive was touched.
+  bool RefusedWith(std::function<void()> swap) {
+    drive_.SetDeletionHook(
+        [&](const std::string& directory, const std::string& name) {
+          EXPECT_EQ(directory + "/" + name, "sub/x.bak");
+          swap();
+        });
+    const uint16_t code = DosDeleteFile("C:\\sub\\x.bak");
+    drive_.SetDeletionHook(nullptr);
+    return code != kDosOk && Exists(Outside("precious.bak"));
+  }
+};
+
+TEST_F(SwapTest, AFileReplacedByAnotherFileIsLeftAlone) {
+  // A plain file like the one shown, so only the identity tells them apart.
+  MakeFile(OnDrive("sub/newcomer"));
+  EXPECT_TRUE(RefusedWith([&] {
+    ASSERT_EQ(
+        rename(OnDrive("sub/newcomer").c_str(), OnDrive("sub/x.bak").c_str()),
+        0);
+  }));
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+}
+
+TEST_F(SwapTest, AFileReplacedByALinkOrADirectoryIsLeftAlone) {
+  EXPECT_TRUE(RefusedWith([&] {
+    ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+    ASSERT_EQ(
+        symlink(Outside("precious.bak").c_str(), OnDrive("sub/x.bak").c_str()),
+        0);
+  }));
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+  ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+  MakeFile(OnDrive("sub/x.bak"));
+  ASSERT_EQ(NamesFound("C:\\sub\\*.BAK"), std::vector<std::string>{"x.bak"});
+  EXPECT_TRUE(RefusedWith([&] {
+    ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+    ASSERT_EQ(mkdir(OnDrive("sub/x.bak").c_str(), 0755), 0);
+  }));
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+}
+
+TEST_F(SwapTest, ADirectorySwappedInUnderAListedNameLosesNothing) {
+  // Another directory takes its place, holding the very same file (a hard
+  // link) under the same name: only the directory tells them apart.
+  EXPECT_TRUE(RefusedWith([&] {
+    MakeDirectory(Outside("other"));
+    ASSERT_EQ(
+        link(OnDrive("sub/x.bak").c_str(), Outside("other/x.bak").c_str()), 0);
+    ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("listed").c_str()), 0);
+    ASSERT_EQ(rename(Outside("other").c_str(), OnDrive("sub").c_str()), 0);
+  }));
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+  EXPECT_TRUE(Exists(Outside("listed/x.bak")));
+}
+
+TEST_F(DriveTest, ADirectoryMovedOutOfTheDriveDuringTheWalkLosesNothing) {
+  // The walk holds C:\\sub open while it searches below it; sub then moves
+  // out of the drive, so the held directory leads outside.
+  MakeDirectory(OnDrive("sub"));
+  MakeDirectory(OnDrive("sub/inner"));
+  MakeFile(OnDrive("sub/inner/x.bak"));
+  FindRecord walk = {};
+  DosSetTransferAddress(&walk);
+  ASSERT_EQ(DosFindFirst("C:\\sub\\*.*", kAttrDirectory), kDosOk);
+  ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("moved").c_str()), 0);
+  FindRecord pass = {};
+  DosSetTransferAddress(&pass);
+  if (DosFindFirst("C:\\sub\\inner\\*.BAK", kAttrArchive) == kDosOk) {
+    EXPECT_NE(DosDeleteFile("C:\\sub\\inner\\x.bak"), kDosOk);
+  }
+  EXPECT_TRUE(Exists(Outside("moved/inner/x.bak")));
+}
+
+TEST_F(SwapTest, NothingIsRefusedWithoutASwap) {
+  EXPECT_FALSE(RefusedWith([] {}));
+  EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
+}
+
+TEST_F(DriveTest, OnlyTheFileASearchShowedIsDeleted) {
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/never.bak"));
+  EXPECT_NE(DosDeleteFile("C:\\sub\\never.bak"), kDosOk) << "never shown";
+  EXPECT_TRUE(Exists(OnDrive("sub/never.bak")));
+
+  // Replaced while its question waited: the new file was never shown.
+  MakeFile(OnDrive("sub/x.bak"));
+  ASSERT_EQ(NamesFound("C:\\sub\\x.bak"), std::vector<std::string>{"x.bak"});
+  ASSERT_EQ(
+      rename(OnDrive("sub/never.bak").c_str(), OnDrive("sub/x.bak").c_str()),
+      0);
+  EXPECT_NE(DosDeleteFile("C:\\sub\\x.bak"), kDosOk);
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+
+  // Shown again, it goes.
+  ASSERT_EQ(NamesFound("C:\\sub\\x.bak"), std::vector<std::string>{"x.bak"});
+  EXPECT_EQ(DosDeleteFile("C:\\sub\\x.bak"), kDosOk);
+  EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
+}
+
+TEST_F(DriveTest, TheCurrentDirectoryIsTheRootOfDriveC) {
+  char path[64] = "junk";
+  EXPECT_EQ(DosCurrentDrive(), 2);
+  EXPECT_EQ(DosCurrentDirectory(0, path), kDosOk);
+  EXPECT_STREQ(path, "");
+  EXPECT_NE(DosCurrentDirectory(4, path), kDosOk);  // D: does not exist
+}
+}  // namespace

@@ -1,0 +1,214 @@
+// Linux command lines, run in batch mode on real temporary trees: only
+// the files asked for go. Each case is a tree, a command line and what
+// must be gone afterwards; everything else must still be there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runs/plain_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Case {
+  const char* what;
+  std::vector<std::string> files;      // below the start directory
+  std::vector<std::string> arguments;  // "@" stands for the start directory
+  std::set<std::string> gone;
+  int status = -1;  // -1: not checked here
+};
+
+class CommandLineRunTest : public TemporaryDriveTest {
+ protected:
+  void SetUp() override {
+    TemporaryDriveTest::SetUp();
+    fs::create_directories(base_ + "/outside");
+    std::ofstream(base_ + "/outside/x.bak");
+  }
+
+  void Make(const std::string& relative) const {
+    const fs::path path = fs::path(drive_) / relative;
+    fs::create_directories(path.parent_path());
+    if (relative.back() == '/') return;
+    std::ofstream(path.string());
+  }
+
+  std::set<std::string> FilesLeft() const {
+    std::set<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(drive_)) {
+      if (entry.is_regular_file()) {
+        left.insert(fs::relative(entry.path(), drive_).string());
+      }
+    }
+    return left;
+  }
+
+  // Runs the program in the start directory, in a session of its own (no
+  // terminal) with empty input.
+  int Run(std::vector<std::string> arguments) {
+    const std::string outputPath = base_ + "/output";
+    for (std::string& argument : arguments) {
+      if (argument.rfind('@', 0) == 0) argument.replace(0, 1, drive_);
+    }
+    const int status =
+        RunWithoutTerminal(drive_, arguments, "/dev/null", outputPath);
+    output_ = ReadWholeFile(outputPath);
+    return status;
+  }
+
+  void Check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& file : c.files) Make(file);
+    const std::set<std::string> before = FilesLeft();
+    const int status = Run(c.arguments);
+    if (c.status >= 0) {
+      EXPECT_EQ(status, c.status) << output_;
+    }
+    std::set<std::string> expected;
+    for (const std::string& file : before) {
+      if (c.gone.count(file) == 0) expected.insert(file);
+    }
+    EXPECT_EQ(FilesLeft(), expected) << output_;
+    EXPECT_TRUE(fs::exists(base_ + "/outside/x.bak"));
+  }
+
+  std::string output_;
+};
+
+const std::vector<std::string> kBinTree = {"bin/a.bak", "bin/b.bak",
+                                           "bin/x.bin", "top.bak"};
+
+TEST_F(CommandLineRunTest, SlashSeparatesDirectories) {
+  Check({"quoted pattern",
+         kBinTree,
+         {"bin/*.bak", "/b"},
+         {"bin/a.bak", "bin/b.bak"}});
+}
+
+TEST_F(CommandLineRunTest, APatternTheShellExpandedAsksForOneDirectory) {
+  Check({"expanded",
+         kBinTree,
+         {"bin/a.bak", "bin/b.bak", "/b"},
+         {"bin/a.bak", "bin/b.bak"}});
+}
+
+TEST_F(CommandLineRunTest, NoSwitchIsLostToALongExpansion) {
+  Case c{"expansion past 127 characters", {"top.bak"}, {}, {}};
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "docs/report-number-" + std::to_string(i) + ".bak";
+    c.files.push_back(name);
+    c.arguments.push_back(name);
+    c.gone.insert(name);
+  }
+  c.arguments.push_back("/b");
+  Check(c);
+}
+
+TEST_F(CommandLineRunTest, AWordWithoutDotNamingADirectoryIsThatDirectory) {
+  const std::vector<std::string> tree = {"docs/letter.docx", "docs/report.doc",
+                                         "docs/old.bak", "report.doc",
+                                         "top.bak"};
+  Check({"docs", tree, {"docs", "/b"}, {"docs/old.bak"}});
+}
+
+TEST_F(CommandLineRunTest, PathsFromTheHostRoot) {
+  const std::vector<std::string> tree = {"proj/sub/a.bak", "proj/b.bak"};
+  Check({"inside", tree, {"@/proj/sub/*.bak", "/b"}, {"proj/sub/a.bak"}});
+  Check({"outside", {}, {"@/../outside/*.bak", "/b"}, {}, 3});
+  Check({"climbing out", {}, {"../outside/*.bak", "/b"}, {}, 3});
+  Check({"host root", {}, {"/etc/*.bak", "/b"}, {}, 3});
+}
+
+TEST_F(CommandLineRunTest, TheRealExtensionDecides) {
+  const std::vector<std::string> tree = {
+      "data.bakery", "file.bak~",  "notes.bak2", "real.bak", "UPPER.BAK",
+      "index.tmpl",  "a.tmp",      "page.html",  "p.htm",    "archive.tar.bak",
+      "Makefile",    "sub/x.bak2", "sub/y.BaK"};
+  Check({"bak",
+         tree,
+         {"/b"},
+         {"real.bak", "UPPER.BAK", "archive.tar.bak", "sub/y.BaK"}});
+}
+
+TEST_F(CommandLineRunTest, LookAlikeExtensions) {
+  const std::vector<std::string> tree = {"index.tmpl", "a.tmp", "page.html",
+                                         "p.htm"};
+  Check({"tmp", tree, {".tmp", "/b"}, {"a.tmp"}});
+  Check({"htm", {}, {".htm", "/b"}, {"p.htm"}});
+}
+
+TEST_F(CommandLineRunTest, BatchModeRefusesNamesWithoutExtension) {
+  Check(
+      {"dot", {"Makefile", "LICENSE", "configure", "a.bak"}, {".", "/b"}, {}});
+  EXPECT_NE(output_.find("Illegal filetype for batch mode:  .\n"),
+            std::string::npos)
+      << output_;
+}
+
+TEST_F(CommandLineRunTest, ATypedNameIsNeverCut) {
+  const std::vector<std::string> tree = {"projects/keep.bak",
+                                         "projects_old/gone.bak"};
+  Check({"backslash",
+         tree,
+         {"projects_old\\*.bak", "/b"},
+         {"projects_old/gone.bak"}});
+  Check({"missing long name",
+         {"projects/again.bak"},
+         {"projects_x/*.bak", "/b"},
+         {}});
+  EXPECT_NE(output_.find("Invalid path specification!"), std::string::npos);
+}
+
+TEST_F(CommandLineRunTest, SwitchesAnywhere) {
+  Check({"switch first", {"a.tmp", "b.bak"}, {"/b", ".tmp"}, {"a.tmp"}});
+}
+
+TEST_F(CommandLineRunTest, LettersCaseAndCaseTwins) {
+  Check({"any case",
+         {"docs/a.bak", "b.bak"},
+         {"DOCS/*.BAK", "/b"},
+         {"docs/a.bak"}});
+  const std::vector<std::string> twins = {"Twin/a.bak", "twin/b.bak"};
+  Check({"exact case wins", twins, {"twin", "/b"}, {"twin/b.bak"}});
+  // TWIN names neither of the two more than the other.
+  Check({"twins, other case", {}, {"TWIN", "/b"}, {}});
+}
+
+TEST_F(CommandLineRunTest, DirectoriesWithDotsAndBlanks) {
+  const std::vector<std::string> tree = {"v1.2/src/a.bak", "v1.2/b.bak",
+                                         "my docs/c.bak", "d.bak"};
+  Check({"dotted", tree, {"v1.2/src/*.bak", "/b"}, {"v1.2/src/a.bak"}});
+  Check({"blank", {}, {"my docs/", "/b"}, {"my docs/c.bak"}});
+}
+
+TEST_F(CommandLineRunTest, RefusedCommandLinesTouchNothing) {
+  const std::vector<std::string> tree = {"a.c", "b.h", "c.html", "d.bak"};
+  Check({"words of several kinds", tree, {"a.c", "b.h", "/b"}, {}, 3});
+  Check({"long extension", {}, {".html", "/b"}, {}, 3});
+  Check({"unknown option", {}, {"-x", "/b"}, {}, 3});
+}
+
+TEST_F(CommandLineRunTest, ALinkIsNeverFollowedOutOfTheDrive) {
+  fs::create_directory_symlink(base_ + "/outside", drive_ + "/link");
+  Check({"link", {"a.bak"}, {"link/*.bak", "/b"}, {}});
+}
+
+TEST_F(CommandLineRunTest, HelpAndVersionDeleteNothing) {
+  for (const char* word : {"-h", "--help", "/?"}) {
+    Check({word, {"a.bak"}, {word, "/b"}, {}, 0});
+    EXPECT_NE(output_.find("Syntax:"), std::string::npos) << word;
+  }
+  Check({"--version", {"a.bak"}, {"--version", "/b"}, {}, 0});
+  EXPECT_NE(output_.find("Vume " VUME_VERSION), std::string::npos);
+  EXPECT_EQ(output_.find("Syntax:"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,57 @@
+#include "runs/plain_run.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+void ExecProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(VUME_PROGRAM, argv.data());
+  _exit(127);
+}
+
+int RunWithoutTerminal(const std::string& directory,
+                       const std::vector<std::string>& arguments,
+                       const std::string& inputPath,
+                       const std::string& outputPath) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("PWD", directory.c_str(), 1);
+    dup2(open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
+    const int output =
+        open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    ExecProgram(arguments);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+void TemporaryDriveTest::SetUp() {
+  char pattern[] = "/tmp/vume-plain-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  base_ = pattern;
+  drive_ = base_ + "/drive";
+  ASSERT_TRUE(std::filesystem::create_directory(drive_));
+}
+
+void TemporaryDriveTest::TearDown() { std::filesystem::remove_all(base_); }

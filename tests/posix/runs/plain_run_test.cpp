@@ -1,0 +1,173 @@
+// Whole runs without a terminal, as from cron or a script: plain text on
+// standard output, keys from standard input.
+#include "runs/plain_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+class PlainRunTest : public TemporaryDriveTest {
+ protected:
+  void MakeFile(const std::string& name) const {
+    std::ofstream(drive_ + "/" + name);
+  }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::exists(drive_ + "/" + name);
+  }
+
+  // Runs the program in a session of its own (so no terminal), with input
+  // as standard input; returns its exit status and keeps what it printed.
+  int Run(const std::vector<std::string>& arguments, const std::string& input) {
+    const std::string inputPath = base_ + "/input";
+    const std::string outputPath = base_ + "/output";
+    std::ofstream(inputPath) << input;
+    const int status =
+        RunWithoutTerminal(drive_, arguments, inputPath, outputPath);
+    output_ = ReadWholeFile(outputPath);
+    return status;
+  }
+
+  // Run, as a user other than root where the test runs as root: root
+  // reads every directory whatever its mode says.
+  int RunAsAnotherUser(const std::vector<std::string>& arguments) {
+    if (geteuid() != 0) return Run(arguments, "");
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(base_)) {
+      lchown(entry.path().c_str(), kNobody, kNobody);
+    }
+    lchown(base_.c_str(), kNobody, kNobody);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) ||
+          setresuid(kNobody, kNobody, kNobody) != 0) {
+        _exit(125);
+      }
+      _exit(Run(arguments, "") & 0xFF);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    output_ = ReadWholeFile(base_ + "/output");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string output_;
+};
+
+TEST_F(PlainRunTest, BatchRunFromCronGoesToItsEnd) {
+  MakeFile("a.bak");
+  MakeFile("b.txt");
+  ASSERT_EQ(Run({"/b"}, ""), 0);
+  EXPECT_NE(
+      output_.find("C:\\a.bak   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
+      std::string::npos)
+      << output_;
+  EXPECT_EQ(output_.find('\x1b'), std::string::npos) << "no control sequences";
+  EXPECT_EQ(output_.find('\r'), std::string::npos);
+  EXPECT_FALSE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.txt"));
+}
+
+TEST_F(PlainRunTest, TheEndOfTheInputAnswersLikeCtrlC) {
+  MakeFile("a.bak");
+  MakeFile("b.bak");
+  // y answers the first question; the end of the input the second, and
+  // the run ends as a Ctrl-C would end it.
+  ASSERT_EQ(Run({"/e"}, "y"), 130);
+  EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
+  EXPECT_NE(output_.find("? [Y/N] y  \u00BB\u00BB\u00BB VUMED"),
+            std::string::npos);
+  ASSERT_EQ(output_.size() >= 9, true);
+  EXPECT_EQ(output_.substr(output_.size() - 9), " ? [Y/N] ") << output_;
+}
+
+// The files asked about, in the order asked, each with what followed its
+// question on the line ("y  »»» VUMED «««", "n" or "").
+std::vector<std::pair<std::string, std::string>> Questions(
+    const std::string& output) {
+  std::vector<std::pair<std::string, std::string>> questions;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t name = line.find("Erase C:\\");
+    const size_t end = line.find(" ? [Y/N] ");
+    if (name == std::string::npos || end == std::string::npos) continue;
+    questions.emplace_back(line.substr(name + 9, end - name - 9),
+                           line.substr(end + 9));
+  }
+  return questions;
+}
+
+TEST_F(PlainRunTest, EachLineOfInputAnswersOneQuestion) {
+  struct Case {
+    const char* input;
+    std::vector<bool> kept;  // per question, in the order asked
+  };
+  const Case cases[] = {
+      {"y\nn\ny\n", {false, true, false}},          // line feeds answer nothing
+      {"\nyes\nNo thanks\n", {true, false, true}},  // empty line: Enter
+      {"\x1by\ny\nn\n", {true, false, true}},       // Alt-Y is no y
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"a.bak", "b.bak", "c.bak"}) MakeFile(name);
+    ASSERT_EQ(Run({"/e"}, c.input), 0);
+    const auto questions = Questions(output_);
+    ASSERT_EQ(questions.size(), 3u) << output_;
+    for (size_t i = 0; i < questions.size(); ++i) {
+      std::string host = questions[i].first;
+      for (char& letter : host) letter = static_cast<char>(tolower(letter));
+      EXPECT_EQ(Exists(host), c.kept[i]) << c.input << output_;
+    }
+  }
+}
+
+TEST_F(PlainRunTest, ATreeDeeperThanADosPathIsWalkedToTheBottom) {
+  // Twelve levels make a path far longer than DOS's 64 characters.
+  std::string bottom;
+  for (const char* level :
+       {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
+        "iota", "kappa", "lambda", "mu"}) {
+    bottom += std::string(bottom.empty() ? "" : "/") + level;
+  }
+  ASSERT_TRUE(std::filesystem::create_directories(drive_ + "/" + bottom));
+  MakeFile(bottom + "/a.bak");
+  ASSERT_EQ(Run({"/b"}, ""), 0) << output_;
+  EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed"), std::string::npos)
+      << output_;
+  EXPECT_FALSE(Exists(bottom + "/a.bak")) << output_;
+}
+
+TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
+  for (const char* directory : {"open", "shut"}) {
+    ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/" + directory));
+  }
+  MakeFile("open/a.bak");
+  MakeFile("shut/b.bak");
+  ASSERT_EQ(chmod((drive_ + "/shut").c_str(), 0), 0);
+  ASSERT_EQ(RunAsAnotherUser({"/b"}), 1) << output_;
+  // The directory's own line, then what became of it (its name's letter
+  // case is the name layer's business).
+  std::string lower = output_;
+  for (char& c : lower) c = static_cast<char>(tolower(c));
+  EXPECT_NE(lower.find("\\shut\n  \u00BB\u00BB\u00BB error reading this "
+                       "directory! \u00AB\u00AB\u00AB\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_NE(output_.find("1 directory passed over"), std::string::npos)
+      << output_;
+  EXPECT_FALSE(Exists("open/a.bak")) << output_;
+  chmod((drive_ + "/shut").c_str(), 0755);
+  EXPECT_TRUE(Exists("shut/b.bak"));
+}
+}  // namespace

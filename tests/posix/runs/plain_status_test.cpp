@@ -1,0 +1,252 @@
+// How runs without a terminal end: the status of each ending, the signals,
+// a standard output that fails, and the summary line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runs/plain_run.h"
+
+namespace {
+// A run of the program in a session of its own (so no terminal), its
+// standard input a pipe the test writes to and its standard output a file
+// or whatever the test hands it.
+class PlainStatusTest : public TemporaryDriveTest {
+ protected:
+  void SetUp() override {
+    TemporaryDriveTest::SetUp();
+    output_ = base_ + "/output";
+  }
+  void TearDown() override {
+    if (input_ >= 0) close(input_);
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    TemporaryDriveTest::TearDown();
+  }
+
+  void MakeFile(const std::string& name) const {
+    std::ofstream(drive_ + "/" + name);
+  }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::exists(drive_ + "/" + name);
+  }
+
+  // outputFd -1: the output file. ignored: signals ignored before the
+  // program starts, as nohup leaves SIGHUP.
+  void Start(const std::vector<std::string>& arguments, int outputFd = -1,
+             const std::vector<int>& ignored = {}) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      if (chdir(drive_.c_str()) != 0) _exit(126);
+      dup2(pipeFds[0], STDIN_FILENO);
+      close(pipeFds[1]);
+      const int output =
+          outputFd >= 0
+              ? outputFd
+              : open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(output, STDOUT_FILENO);
+      for (const int signal : ignored) ::signal(signal, SIG_IGN);
+      ExecProgram(arguments);
+    }
+    close(pipeFds[0]);
+    input_ = pipeFds[1];
+  }
+
+  void Type(const std::string& keys) const {
+    ASSERT_EQ(write(input_, keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
+  }
+
+  std::string Output() const { return ReadWholeFile(output_); }
+
+  // Waits (at most ten seconds) until the output shows text.
+  bool WaitForOutput(const std::string& text) const {
+    for (int i = 0; i < 500; ++i) {
+      if (Output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // Closes the input and waits: the status, or 128 + the signal that
+  // ended the program, as a shell shows it.
+  int Finish() {
+    close(input_);
+    input_ = -1;
+    int status = -1;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    signalled_ = WIFSIGNALED(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string output_;
+  pid_t child_ = -1;
+  int input_ = -1;
+  bool signalled_ = false;
+};
+
+TEST_F(PlainStatusTest, EachEndingHasItsStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* keys;  // typed once the question stands; "" for none
+    int status;
+  };
+  const Case cases[] = {
+      {"batch run", {"/b"}, "", 0},
+      {"answered n", {"/e"}, "n\n", 0},
+      {"help request", {"/?"}, "", 0},
+      {"refused command line", {".exe", "/b"}, "", 3},
+      {"start directory missing", {"D:\\", "/b"}, "", 2},
+      {"Ctrl-C at the question", {"/e"}, "\x03\n", 130},
+      // The end of the input stops the run as Ctrl-C does.
+      {"input ends at the question", {"/e"}, "", 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFile("a.bak");
+    Start(c.arguments);
+    if (c.arguments[0] == "/e") {
+      ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
+      Type(c.keys);
+    }
+    EXPECT_EQ(Finish(), c.status) << Output();
+    EXPECT_FALSE(signalled_);
+  }
+}
+
+TEST_F(PlainStatusTest, AFailedDeletionEndsWithStatusOne) {
+  MakeFile("a.bak");
+  Start({"/e"});
+  ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
+  // The file the question names is gone when the answer comes.
+  std::filesystem::remove(drive_ + "/a.bak");
+  Type("y\n");
+  EXPECT_EQ(Finish(), 1) << Output();
+  EXPECT_NE(Output().find("ERROR erasing this file!"), std::string::npos);
+  EXPECT_NE(Output().find("\n0 files deleted, 0 kept, 1 failed, 0 directories "
+                          "passed over\n"),
+            std::string::npos)
+      << Output();
+}
+
+TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* keys;
+    const char* summary;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{"/e"},
+       "y\nn\n",
+       "1 file deleted, 1 kept, 0 failed, 0 directories passed "
+       "over\n"},
+      {{".tmp", "/b"}, "", "no files with the extension TMP\n"},
+      {{"."}, "", "no files without an extension\n"},
+      {{"/e"}, "\x03\n", nullptr},    // stopped: the totals are not the tree's
+      {{"D:\\", "/b"}, "", nullptr},  // nothing could be searched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
+    Start(c.arguments);
+    if (*c.keys != 0) {
+      ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
+      Type(c.keys);
+    }
+    Finish();
+    const std::string output = Output();
+    const bool hasSummary = output.find(" passed over") != std::string::npos ||
+                            output.find("no files with") != std::string::npos;
+    if (c.summary == nullptr) {
+      EXPECT_FALSE(hasSummary) << output;
+      continue;
+    }
+    const std::string summary = c.summary;
+    ASSERT_GE(output.size(), summary.size());
+    EXPECT_EQ(output.substr(output.size() - summary.size()), summary)
+        << "the summary is the last line";
+  }
+}
+
+TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
+  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    MakeFile("a.bak");
+    Start({"/e"});
+    ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
+    ASSERT_EQ(kill(child_, signal), 0);
+    EXPECT_EQ(Finish(), 128 + signal);
+    EXPECT_TRUE(signalled_);
+    EXPECT_TRUE(Exists("a.bak"));
+  }
+}
+
+TEST_F(PlainStatusTest, ASignalIgnoredAtStartStaysIgnored) {
+  MakeFile("a.bak");
+  Start({"/e"}, -1, {SIGHUP});
+  ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
+  ASSERT_EQ(kill(child_, SIGHUP), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Type("y\n");
+  EXPECT_EQ(Finish(), 0) << Output();
+  EXPECT_FALSE(Exists("a.bak"));
+}
+
+TEST_F(PlainStatusTest, AReaderThatQuitsEndsTheRunAsSigpipeWould) {
+  MakeFile("a.bak");
+  MakeFile("b.bak");
+  int pipeFds[2];
+  // The program must not hold the reading end itself.
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  Start({"/e"}, pipeFds[1]);
+  close(pipeFds[1]);
+  // The reader takes the first question and goes.
+  std::string read;
+  char chunk[256];
+  while (read.find("? [Y/N] ") == std::string::npos) {
+    const ssize_t got = ::read(pipeFds[0], chunk, sizeof chunk);
+    ASSERT_GT(got, 0) << read;
+    read.append(chunk, static_cast<size_t>(got));
+  }
+  close(pipeFds[0]);
+  Type("y\n");
+  EXPECT_EQ(Finish(), 128 + SIGPIPE);
+  EXPECT_TRUE(signalled_);
+  // The answer's echo already fails: the run ends before it deletes
+  // anything the record cannot show.
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.bak"));
+}
+
+TEST_F(PlainStatusTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
+  MakeFile("a.bak");
+  MakeFile("b.bak");
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  Start({"/b"}, full);
+  close(full);
+  EXPECT_EQ(Finish(), 1);
+  EXPECT_FALSE(signalled_);
+  // The banner's first flush fails: the run ends before the first file.
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.bak"));
+}
+}  // namespace

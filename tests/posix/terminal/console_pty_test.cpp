@@ -1,0 +1,171 @@
+// The console driven through a pseudo-terminal that answers the colour
+// queries as a light or a dark terminal, late, or not at all: the colour
+// sequences written, and the keys read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+
+#include "colours/colour_scheme.h"
+#include "control/run_state.h"
+#include "platform/backend.h"
+#include "platform/posix/terminal/colour_query.h"
+#include "platform/posix/terminal/console_output.h"
+#include "platform/posix/terminal/console_start.h"
+#include "platform/posix/terminal/terminal.h"
+#include "terminal/environment_guard.h"
+#include "terminal/pseudo_terminal.h"
+
+namespace {
+using Answer = PseudoTerminal::Answer;
+
+// Every colour sequence the console writes ("ESC [ ... m").
+const std::regex kColourSequence("\x1b\\[[0-9;]*m");
+
+class ConsoleOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    environment_.Set("TERM", "xterm-256color");
+    environment_.Set("NO_COLOR", nullptr);
+    environment_.Set("LC_ALL", "C.UTF-8");
+  }
+  void TearDown() override { posix::CloseTerminal(); }
+
+  // Starts the console on the terminal and derives the scheme from it.
+  static void Start(const PseudoTerminal& terminal) {
+    posix::StartConsole(dup(terminal.Slave()));
+    DetectColourScheme(CommandName);
+  }
+
+  // Writes H, E, B, R, N in the highlight, error, banner, bright and
+  // normal colours.
+  static void WriteEveryRole() {
+    const uint8_t roles[] = {ColourScheme.HighlightAttr, ColourScheme.ErrorAttr,
+                             ColourScheme.BannerAttr, ColourScheme.BrightAttr,
+                             ColourScheme.NormalAttr};
+    const char letters[] = "HEBRN";
+    for (size_t i = 0; i < sizeof roles; ++i) {
+      UseAttr(roles[i]);
+      ConsoleWriteChar(static_cast<uint8_t>(letters[i]));
+    }
+    ConsoleFlush();
+  }
+
+  EnvironmentGuard environment_;
+};
+
+TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
+  // Black on white stands for 70h: error lines blue, the banner's cyan too
+  // faint (default colour), dark grey the default colour in bold.
+  const std::string light = "\x1b[0mH\x1b[0;34mE\x1b[0mB\x1b[0;1mR\x1b[0mN";
+  // White on black stands for 0Fh, the scheme of a terminal that does not
+  // answer: yellow, light red, light green.
+  const std::string dark =
+      "\x1b[0;93mH\x1b[0;91mE\x1b[0;92mB\x1b[0;1mR\x1b[0mN";
+  struct Case {
+    Answer answer;
+    const std::string& shown;
+    const char* what;
+  };
+  const Case cases[] = {
+      {Answer::kLight, light, "light"},
+      {Answer::kDark, dark, "dark"},
+      {Answer::kNone, dark, "no answer"},
+  };
+  for (const Case& c : cases) {
+    PseudoTerminal terminal(c.answer);
+    Start(terminal);
+    WriteEveryRole();
+    EXPECT_TRUE(terminal.WaitForWritten("N")) << c.what;
+    EXPECT_EQ(terminal.Written(), posix::kColourQueries + c.shown) << c.what;
+    posix::CloseTerminal();
+  }
+}
+
+TEST_F(ConsoleOnTerminal, ALateAnswerNeverAnswersAQuestion) {
+  PseudoTerminal terminal(Answer::kLate);
+  Start(terminal);
+  EXPECT_EQ(ColourScheme.HighlightAttr, 0x0E);  // the scheme of no answer
+  ASSERT_TRUE(terminal.WaitForAnswer());
+  terminal.Type("n");
+  EXPECT_EQ(ConsoleReadKey(), 'n');
+  EXPECT_EQ(ConsolePeekKeystroke(), 0);
+}
+
+TEST_F(ConsoleOnTerminal, KeysTypedWhileAskingAreKept) {
+  PseudoTerminal terminal(Answer::kLight, "y\x1b[B");
+  Start(terminal);
+  EXPECT_EQ(ColourScheme.FoundAttr, 0x70);
+  // Already in: a read would wait for ever if they were lost.
+  ASSERT_EQ(ConsolePeekKeystroke(), 'y');
+  EXPECT_EQ(ConsoleReadKey(), 'y');
+  EXPECT_EQ(ConsoleReadKey(), 0);
+  EXPECT_EQ(ConsoleReadKey(), 80);  // Down
+  EXPECT_EQ(ConsolePeekKeystroke(), 0);
+}
+
+TEST_F(ConsoleOnTerminal, NoColorSetAndNotEmptyWritesNoColour) {
+  struct Case {
+    const char* noColour;
+    bool colours;
+  };
+  for (const Case& c : {Case{"1", false}, Case{"", true}}) {
+    environment_.Set("NO_COLOR", c.noColour);
+    PseudoTerminal terminal(Answer::kLight);
+    Start(terminal);
+    WriteEveryRole();
+    posix::WriteColourReset();
+    ASSERT_TRUE(terminal.WaitForWritten("N"));
+    const std::string written = terminal.Written();
+    EXPECT_EQ(std::regex_search(written, kColourSequence), c.colours)
+        << "NO_COLOR=" << c.noColour;
+    // Without colours the terminal is not even asked for its own.
+    EXPECT_EQ(written.find("\x1b]") != std::string::npos, c.colours);
+    posix::CloseTerminal();
+  }
+}
+
+TEST_F(ConsoleOnTerminal, TerminalsWithoutAnsiGetPlainLinesAndGiveKeys) {
+  for (const char* term :
+       {"dumb", "vt100", static_cast<const char*>(nullptr)}) {
+    environment_.Set("TERM", term);
+    PseudoTerminal terminal(Answer::kLight);
+    Start(terminal);
+    UseAttr(ColourScheme.HighlightAttr);
+    for (const uint8_t code : {'A', '\r', '\n', 'B', '\a'}) {
+      ConsoleWriteChar(code);
+    }
+    ConsoleClearToEndOfLine();
+    ConsoleFlush();
+    ASSERT_TRUE(terminal.WaitForWritten("B")) << (term ? term : "unset");
+    EXPECT_EQ(terminal.Written(), "A\r\nB") << (term ? term : "unset");
+    terminal.Type("n");
+    EXPECT_EQ(ConsoleReadKey(), 'n');
+    posix::CloseTerminal();
+  }
+}
+
+TEST_F(ConsoleOnTerminal, TheMarksFollowTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* marks;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "\u00BB\u00AB\u00FC"},
+      {"C", "><\u00FC"},  // only the marks are replaced
+      {"POSIX", "><\u00FC"},
+  };
+  for (const Case& c : cases) {
+    environment_.Set("LC_ALL", c.locale);
+    environment_.Set("TERM", "dumb");
+    PseudoTerminal terminal(Answer::kNone);
+    Start(terminal);
+    for (const uint8_t code : {175, 174, 0x81}) ConsoleWriteChar(code);
+    ConsoleFlush();
+    ASSERT_TRUE(terminal.WaitForWritten("\u00FC")) << c.locale;
+    EXPECT_EQ(terminal.Written(), c.marks) << c.locale;
+    posix::CloseTerminal();
+  }
+}
+}  // namespace

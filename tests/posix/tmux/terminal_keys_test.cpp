@@ -1,0 +1,149 @@
+// The keyboard in a real terminal: keys that are no answer, the suspend
+// key at a question, and the keys that must act during a long batch run.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tmux/terminal_fixture.h"
+
+namespace {
+// The run has ended and left the terminal as it found it; the status is
+// not looked at here.
+void ExpectEndedAndRestored(const TmuxRun& run) {
+  ASSERT_TRUE(run.WaitForEnd()) << "the run did not end:\n" << run.Screen();
+  EXPECT_EQ(run.SettingsAfter(), run.SettingsBefore());
+}
+
+TEST_F(TerminalTest, KeysWithoutACharacterAnswerOneQuestionAndKeepTheFile) {
+  for (const char* name : {"a.bak", "b.bak", "c.bak", "d.bak", "e.bak"}) {
+    MakeFile(name);
+  }
+  TmuxRun& run = Start({"/e"});
+  std::vector<std::string> kept;
+  // Alt-Y (Esc y at once), Shift-F6 and Alt-2 (whose PC scan codes are a
+  // "Y" and a "y"), then a lone Esc: each answers its own question only.
+  const std::vector<std::vector<std::string>> presses = {
+      {"M-y"}, {"S-F6"}, {"M-2"}, {"Escape"}};
+  for (size_t i = 0; i < presses.size(); ++i) {
+    kept.push_back(WaitForQuestion(static_cast<int>(i) + 1));
+    run.Press(presses[i]);
+  }
+  const std::string last = WaitForQuestion(5);
+  Settle();
+  EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 5) << run.Screen();
+  run.Press({"y"});
+  ExpectCleanEnd();
+  const std::string screen = run.Screen();
+  for (const std::string& file : kept) {
+    EXPECT_NE(screen.find(file + " ? [Y/N]\n"), std::string::npos)
+        << "answered with an echo:\n"
+        << screen;
+    EXPECT_TRUE(Exists(HostPathOf(file))) << file;
+  }
+  EXPECT_FALSE(Exists(HostPathOf(last)));
+}
+
+TEST_F(TerminalTest, NoByteOfABrokenSequenceAnswers) {
+  for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
+  TmuxRun& run = Start({"/e"});
+  const std::string first = WaitForQuestion(1);
+  run.Send("\x1b[[\x1b[y");                        // cut short
+  run.Send("\x1b[" + std::string(15, ';') + "y");  // overlong
+  Settle();
+  EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
+  run.Press({"n"});
+  WaitForQuestion(2);
+  run.Press({"n"});
+  ExpectCleanEnd();
+  EXPECT_NE(run.Screen().find(first + " ? [Y/N] n\n"), std::string::npos)
+      << run.Screen();
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.bak"));
+}
+
+TEST_F(TerminalTest, CtrlZAtAQuestionSuspendsAndFgAsksAgain) {
+  for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
+  TmuxRun& run = Start({"/e"});
+  const std::string first = WaitForQuestion(1);
+  const pid_t pid = run.ProgramPid();
+  run.Press({"C-z"});
+  ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'T'; }));
+  EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
+  // Typed while stopped: it lands in the terminal, not in the program.
+  run.Press({"y"});
+  Settle();
+  run.Resume();
+  ASSERT_TRUE(
+      Eventually([&] { return run.SettingsNow() != run.SettingsBefore(); }));
+  Settle();
+  EXPECT_TRUE(Exists(HostPathOf(first))) << run.Screen();
+  // The question stands again, waiting: the last row with text is it.
+  std::string screen = run.Screen();
+  screen.erase(screen.find_last_not_of('\n') + 1);
+  EXPECT_EQ(screen.substr(screen.rfind('\n') + 1),
+            "\u00BB\u00BB\u00BB Erase " + first + " ? [Y/N]")
+      << screen;
+  run.Press({"n"});
+  const std::string second = WaitForQuestion(2);
+  run.Press({"y"});
+  ExpectCleanEnd();
+  EXPECT_TRUE(Exists(HostPathOf(first)));
+  EXPECT_FALSE(Exists(HostPathOf(second)));
+}
+
+// A batch run long enough to press keys while it deletes.
+class LongBatchRunTest : public TerminalTest {
+ protected:
+  static constexpr int kDirectories = 20;
+  static constexpr int kFilesEach = 1000;
+
+  void SetUp() override {
+    TerminalTest::SetUp();
+    MakeManyFiles(kDirectories, kFilesEach);
+  }
+
+  // Starts the run and presses a stray key, then key, once it deletes.
+  TmuxRun& StartAndPress(const std::string& key) {
+    TmuxRun& run = Start({"/b"});
+    EXPECT_TRUE(run.WaitForScreen("VUMED")) << run.Screen();
+    run.Press({"x", key});
+    return run;
+  }
+};
+
+TEST_F(LongBatchRunTest, AWaitingKeyStillHidesCtrlC) {
+  TmuxRun& run = StartAndPress("C-c");
+  ExpectEndedAndRestored(run);
+  EXPECT_EQ(FilesLeft(), 0) << run.Screen();
+}
+
+TEST_F(LongBatchRunTest, CtrlBackslashIsCtrlBreakWhateverWaits) {
+  TmuxRun& run = StartAndPress("C-\\");
+  ExpectEndedAndRestored(run);
+  EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();
+  EXPECT_GT(FilesLeft(), 0) << "the run went on to its end";
+}
+
+TEST_F(LongBatchRunTest, CtrlZSuspendsWhateverWaits) {
+  const int all = FilesLeft();
+  TmuxRun& run = StartAndPress("C-z");
+  const pid_t pid = run.ProgramPid();
+  ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'T'; }))
+      << run.Screen();
+  const int left = FilesLeft();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, all);
+  Settle();
+  EXPECT_EQ(FilesLeft(), left) << "deleted while stopped";
+  EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
+  run.Resume();
+  ExpectEndedAndRestored(run);
+  EXPECT_EQ(FilesLeft(), 0) << "status " << run.ExitStatus() << ", state "
+                            << ProcessState(pid) << "\n"
+                            << run.Screen();
+}
+}  // namespace

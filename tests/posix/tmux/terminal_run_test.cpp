@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tmux/terminal_fixture.h"
+
+namespace {
+TEST_F(TerminalTest, EachAnswerDecidesItsFile) {
+  for (const char* name : {"a.bak", "b.bak", "c.bak", "d.bak"}) MakeFile(name);
+  TmuxRun& run = Start({"/e"});
+  const std::string yes = WaitForQuestion(1);
+  run.Press({"y"});
+  const std::string no = WaitForQuestion(2);
+  run.Press({"n"});
+  const std::string enter = WaitForQuestion(3);
+  run.Press({"Enter"});
+  const std::string stopped = WaitForQuestion(4);
+  run.Press({"C-c"});
+  ExpectCleanEnd(130);
+  const std::string screen = run.Screen();
+  EXPECT_NE(
+      screen.find(yes +
+                  " ? [Y/N] y  \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB"),
+      std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(no + " ? [Y/N] n\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(enter + " ? [Y/N]\n"), std::string::npos) << screen;
+  EXPECT_FALSE(Exists(HostPathOf(yes)));
+  for (const std::string& kept : {no, enter, stopped}) {
+    EXPECT_TRUE(Exists(HostPathOf(kept))) << kept;
+  }
+}
+
+TEST_F(TerminalTest, TypedAheadKeysAnswerTheNextQuestionsInOrder) {
+  for (const char* name : {"a.bak", "b.bak", "c.bak"}) MakeFile(name);
+  TmuxRun& run = Start({"/e"});
+  WaitForQuestion(1);
+  run.Press({"y", "n", "y"});
+  ExpectCleanEnd();
+  const std::string screen = run.Screen();
+  const std::string answers[] = {"y", "n", "y"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string file = WaitForQuestion(i + 1);
+    EXPECT_NE(screen.find(file + " ? [Y/N] " + answers[i]), std::string::npos)
+        << screen;
+    EXPECT_EQ(Exists(HostPathOf(file)), answers[i] == "n") << file;
+  }
+}
+
+TEST_F(TerminalTest, CtrlSPausesBetweenFilesUntilCtrlQ) {
+  for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
+  TmuxRun& run = Start({"/e"});
+  WaitForQuestion(1);
+  // n answers the first question; Ctrl-S waits for the poll after it; the
+  // y typed in the pause is dropped.
+  run.Press({"n", "C-s", "y"});
+  Settle();
+  EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
+  run.Press({"C-q"});
+  const std::string second = WaitForQuestion(2);
+  Settle();
+  EXPECT_NE(run.Screen().find(second + " ? [Y/N]\n"), std::string::npos)
+      << "the y typed in the pause answered a question:\n"
+      << run.Screen();
+  run.Press({"n"});
+  ExpectCleanEnd();
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.bak"));
+}
+
+TEST_F(TerminalTest, BatchModeDeletesOnlyPlainMatchingFilesBelowTheStart) {
+  MakeDirectory("docs");
+  MakeDirectory("docs/old");
+  MakeFile("a.bak");
+  MakeFile("keep.txt");
+  MakeFile("docs/long name.bak");
+  MakeFile("docs/old/b.bak");
+  MakeFile("docs/locked.bak", 0444);
+  MakeFile(".hidden.bak");
+  TmuxRun& run = Start({"/b"});
+  ExpectCleanEnd();
+  const std::string screen = run.ColouredScreen();
+  EXPECT_NE(
+      run.Screen().find("C:\\docs\\long name.bak   \u00BB\u00BB\u00BB VUMED"),
+      std::string::npos)
+      << run.Screen();
+  // The standard scheme: banner bright green, file lines yellow, results
+  // in the bold default colour.
+  EXPECT_NE(screen.find("\x1b[92mVume " VUME_VERSION), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("\x1b[93mC:\\a.bak "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[1m\x1b[39m  \u00BB\u00BB\u00BB VUMED"),
+            std::string::npos)
+      << screen;
+  for (const char* gone : {"a.bak", "docs/long name.bak", "docs/old/b.bak"}) {
+    EXPECT_FALSE(Exists(gone)) << gone;
+  }
+  for (const char* kept : {"keep.txt", "docs/locked.bak", ".hidden.bak"}) {
+    EXPECT_TRUE(Exists(kept)) << kept;
+  }
+}
+
+TEST_F(TerminalTest, EndingsBeforeTheSearchLeaveEverything) {
+  MakeFile("a.exe");
+  MakeFile("a.bak");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* shown;
+    int status;
+  };
+  const Case cases[] = {
+      {{".exe", "/b"}, "\x1b[91mIllegal filetype for batch mode:  .EXE", 3},
+      {{"/?"}, "Syntax:", 0},
+      {{"D:\\*.bak"}, "\x1b[91mInvalid path specification!", 2},
+  };
+  for (const Case& c : cases) {
+    TmuxRun& run = Start(c.arguments);
+    ExpectCleanEnd(c.status);
+    EXPECT_NE(run.ColouredScreen().find(c.shown), std::string::npos)
+        << run.ColouredScreen();
+    EXPECT_TRUE(Exists("a.exe"));
+    EXPECT_TRUE(Exists("a.bak"));
+  }
+}
+
+TEST_F(TerminalTest, RedirectedOutputReceivesAPlainRecordOfTheDialogue) {
+  MakeDirectory("sub");
+  MakeFile("a.bak");
+  MakeFile("sub/b.bak");
+  TmuxRun& run = Start({"/e"}, "> " + Quoted(state_ + "/record"));
+  WaitForQuestion(1);
+  run.Press({"y"});
+  WaitForQuestion(2);
+  run.Press({"n"});
+  ExpectCleanEnd();
+  // Line for line what the screen shows, without colours or cursor moves.
+  std::string screen = run.Screen();
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  const std::string record = RunAndRead("cat " + Quoted(state_ + "/record"));
+  EXPECT_EQ(record, screen + "\n");
+  EXPECT_NE(record.find("\u00BB\u00BB\u00BB Erase C:\\a.bak ? [Y/N] y  "
+                        "\u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find("\n1 file deleted, 1 kept, 0 failed, 0 directories "
+                        "passed over\n"),
+            std::string::npos)
+      << record;
+}
+
+TEST_F(TerminalTest, ANarrowTerminalIsA40ColumnScreen) {
+  TmuxRun& run = Start({"/b"}, "", 60);
+  ExpectCleanEnd();
+  // The rights notice splits after its first piece, as in 40 columns.
+  EXPECT_NE(run.Screen().find("\nAll rights reserved."), std::string::npos)
+      << run.Screen();
+}
+}  // namespace

@@ -1,0 +1,72 @@
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tmux/terminal_fixture.h"
+
+namespace {
+class BreakSignalTest : public TerminalTest,
+                        public ::testing::WithParamInterface<int> {};
+
+TEST_P(BreakSignalTest, EndsTheRunWithCaretCAtTheWaitingQuestion) {
+  MakeFile("a.bak");
+  TmuxRun& run = Start({"/e"});
+  WaitForQuestion(1);
+  ASSERT_EQ(kill(run.ProgramPid(), GetParam()), 0);
+  ExpectCleanEnd(128 + GetParam());
+  EXPECT_NE(run.Screen().find("? [Y/N] ^C"), std::string::npos) << run.Screen();
+  EXPECT_TRUE(Exists("a.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandsForCtrlBreak, BreakSignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(TerminalTest, ABreakAlsoEndsAPause) {
+  for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
+  TmuxRun& run = Start({"/e"});
+  WaitForQuestion(1);
+  run.Press({"n", "C-s"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(kill(run.ProgramPid(), SIGINT), 0);
+  ExpectCleanEnd(128 + SIGINT);
+  EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_TRUE(Exists("b.bak"));
+}
+
+TEST_F(TerminalTest, AFaultEndsTheRunQuietly) {
+  for (const int fault : {SIGSEGV, SIGFPE, SIGBUS}) {
+    MakeFile("a.bak");
+    TmuxRun& run = Start({"/e"});
+    WaitForQuestion(1);
+    ASSERT_EQ(kill(run.ProgramPid(), fault), 0);
+    ExpectCleanEnd(128 + fault);
+    const std::string screen = run.Screen();
+    EXPECT_EQ(screen.find("^C"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("vume: ended by"), std::string::npos) << screen;
+    EXPECT_TRUE(Exists("a.bak"));
+  }
+}
+
+TEST_F(TerminalTest, AStoppedRunHandsTheTerminalBack) {
+  MakeFile("a.bak");
+  TmuxRun& run = Start({"/e"});
+  WaitForQuestion(1);
+  const pid_t pid = run.ProgramPid();
+  const std::string raw = run.SettingsNow();
+  EXPECT_NE(raw, run.SettingsBefore());
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'T'; }));
+  EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
+  run.Resume();
+  EXPECT_TRUE(Eventually([&] { return run.SettingsNow() == raw; }));
+  run.Press({"y"});
+  ExpectCleanEnd();
+  EXPECT_FALSE(Exists("a.bak"));
+}
+}  // namespace
