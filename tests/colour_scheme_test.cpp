@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "control/run_state.h"
 #include "platform/sim/scenario/scenario.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/run_state.h"
+#include "run/run_state.h"
 #include "run_helpers.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include "colours/colour_scheme.h"
 #include "control/command_tail.h"
-#include "control/exit_path.h"
-#include "control/run_state.h"
 #include "control/screens.h"
 #include "platform/backend.h"
+#include "run/exit_path.h"
+#include "run/run_state.h"
 #include "text/console_text.h"
 #include "text/text_helpers.h"
 
@@ -159,7 +159,7 @@ void SettleRunSettings() {
 void RefuseIllegalBatchMode() {
   if (!BatchMode || !IsRefusedInBatchMode()) return;
   UseAttr(ColourScheme.ErrorAttr);
-  ConsoleWriteChar(7);
+  ConsoleWriteChar(kBell);
   WriteLiteral(kRefusal);
   WriteText(TargetExtension);
   EndLineAndClear();

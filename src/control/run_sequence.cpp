@@ -2,12 +2,12 @@
 
 #include "colours/colour_scheme.h"
 #include "control/command_line.h"
-#include "control/exit_path.h"
-#include "control/run_state.h"
 #include "control/screens.h"
 #include "platform/backend.h"
 #include "removal/deletion_pass.h"
 #include "removal/directory_walk.h"
+#include "run/exit_path.h"
+#include "run/run_state.h"
 #include "text/console_text.h"
 
 namespace {
@@ -19,9 +19,12 @@ void ReportInvalidStartDirectory() {
   WriteLiteral(kInvalidPath);
   EndLineAndClear();
 }
+
+// Ends the process with the run's status and nothing more.
+[[noreturn]] void EndQuietly() { EndProcess(RunExitStatus()); }
 }  // namespace
 
-void StartRun() {
+bool StartRun() {
   // The screen is read before anything of ours is printed on it.
   DetectColourScheme(CommandName);
   SavedExitHandler = ReadExitHandlerSlot();
@@ -32,11 +35,8 @@ void StartRun() {
   SettleRunSettings();
   RefuseIllegalBatchMode();
   ShowScanHeader();
-  if (!StartPathTooLong) DeleteMatchingFiles(TargetExtension);
+  return !StartPathTooLong && DeleteMatchingFiles(TargetExtension);
 }
-
-// Ends the process with the run's status and nothing more.
-[[noreturn]] void EndQuietly() { EndProcess(RunExitStatus()); }
 
 void ExitHandler() {
   // A Ctrl-Break during the way out would end the process a second time,
@@ -51,12 +51,19 @@ void ExitHandler() {
   EndProcess(RunExitStatus());
 }
 
+void ShowRunSummary(const uint8_t* text, uint8_t length, bool somethingFailed) {
+  // The error colour when something failed, as the failure's own lines.
+  UseAttr(somethingFailed ? ColourScheme.ErrorAttr : ColourScheme.BrightAttr);
+  ConsoleWriteText(text, length);
+  EndLineAndClear();
+}
+
 void ProgramEntry() {
   InitialiseRunState();
   ConsoleSetBreakChecking(true);
-  StartRun();
+  const bool passBrokenOff = StartRun();
   const uint16_t walkResult =
-      StartPathTooLong ? 1 : WalkSubdirectories(CurrentPath);
+      StartPathTooLong ? 1 : WalkSubdirectories(CurrentPath, passBrokenOff);
   if (walkResult == 1) {
     ReportInvalidStartDirectory();
   } else {

@@ -1,7 +1,7 @@
 #include "control/screens.h"
 
 #include "colours/colour_scheme.h"
-#include "control/run_state.h"
+#include "run/run_state.h"
 #include "text/console_text.h"
 
 namespace {

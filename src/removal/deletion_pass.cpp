@@ -1,21 +1,19 @@
 #include "removal/deletion_pass.h"
 
 #include "colours/colour_scheme.h"
-#include "control/exit_path.h"
-#include "control/run_state.h"
 #include "platform/backend.h"
 #include "removal/directory_search.h"
 #include "removal/keyboard_flow.h"
+#include "run/exit_path.h"
+#include "run/run_state.h"
 #include "text/console_text.h"
 #include "text/text_helpers.h"
 
 namespace {
 constexpr uint16_t kFilesOnly = kAttrArchive;
-// Read-only, hidden, system, volume label, directory: never listed.
-constexpr uint8_t kSkipMask = 0x1F;
-constexpr uint8_t kOpeningMark = 175;
-constexpr uint8_t kClosingMark = 174;
-constexpr uint8_t kMarkLength = 3;
+// Never listed: only plain files that may be deleted are asked about.
+constexpr uint8_t kSkipMask = kAttrReadOnly | kAttrHidden | kAttrSystem |
+                              kAttrVolumeLabel | kAttrDirectory;
 // The character code of a key that has none (function, cursor, Alt keys).
 constexpr uint8_t kExtendedKey = 0;
 
@@ -106,13 +104,11 @@ void HandleFile(const FindRecord& record) {
 }
 }  // namespace
 
-bool LastPassBrokenOff;
-
 bool IsEndOfSearch(uint16_t code) {
   return code == kDosNoMoreFiles || code == kDosFileNotFound;
 }
 
-void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
+bool DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
   PassPattern pattern;
   StoreText(pattern, CurrentPath);
   AppendLiteral(pattern, "\\*.");
@@ -130,5 +126,5 @@ void DeleteMatchingFiles(const uint8_t* extension, uint8_t length) {
     PollKeyboard();
     code = SearchNext(record);
   }
-  LastPassBrokenOff = searched && !IsEndOfSearch(code);
+  return searched && !IsEndOfSearch(code);
 }

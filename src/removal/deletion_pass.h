@@ -8,16 +8,15 @@
 #include "text/counted_string.h"
 
 // extension: at most 3 characters, no dot; "?" and "*" act as wildcards.
-// Counts each file deleted, kept and failed in Totals.
-void DeleteMatchingFiles(const uint8_t* extension, uint8_t length);
+// Counts each file deleted, kept and failed in Totals. True when the
+// pass's search broke off with an error after its first entry instead of
+// at the end of its directory: the rest went unseen.
+bool DeleteMatchingFiles(const uint8_t* extension, uint8_t length);
 
-// Whether the last pass's search broke off with an error after its first
-// entry instead of at the end of its directory: the rest went unseen.
-extern bool LastPassBrokenOff;
 // DOS's answers for "nothing (more) matches".
 bool IsEndOfSearch(uint16_t code);
 
 template <TextSize Capacity>
-void DeleteMatchingFiles(const CountedString<Capacity>& extension) {
-  DeleteMatchingFiles(extension.chars, extension.length);
+bool DeleteMatchingFiles(const CountedString<Capacity>& extension) {
+  return DeleteMatchingFiles(extension.chars, extension.length);
 }

@@ -25,9 +25,12 @@ bool IsSubdirectory(const FindRecord& record) {
 // other builds carry none of it.
 void SayPassedOver(const char* why) {
   UseAttr(ColourScheme.ErrorAttr);
-  WriteLiteral("  \xAF\xAF\xAF ");
+  WriteLiteral("  ");
+  WriteText(RepeatChar(kOpeningMark, kMarkLength));
+  WriteLiteral(" ");
   WriteLiteral(why);
-  WriteLiteral(" \xAE\xAE\xAE");
+  WriteLiteral(" ");
+  WriteText(RepeatChar(kClosingMark, kMarkLength));
   EndLine();
   UseNormal();
   ConsoleClearToEndOfLine();
@@ -77,17 +80,15 @@ void VisitSubdirectory(TextSize length, const FindRecord& record) {
   }
   WriteText(CurrentPath);
   EndLineAndClear();
-  DeleteMatchingFiles(TargetExtension);
-  if (WalkSubdirectories(CurrentPath) != 0 && kSayWhatIsPassedOver) {
+  const bool passBrokenOff = DeleteMatchingFiles(TargetExtension);
+  if (WalkSubdirectories(CurrentPath, passBrokenOff) != 0 &&
+      kSayWhatIsPassedOver) {
     SayPassedOver(kReadingFailed);
   }
 }
 }  // namespace
 
-uint16_t WalkSubdirectories(const PathText& directory) {
-  // The pass over this directory came just before; deeper passes will
-  // overwrite what it left.
-  const bool passBrokenOff = LastPassBrokenOff;
+uint16_t WalkSubdirectories(const PathText& directory, bool passBrokenOff) {
   // Deeper levels only append to CurrentPath beyond this level's length,
   // so each level keeps its directory without a copy of its own.
   if (&directory != &CurrentPath) StoreText(CurrentPath, directory);

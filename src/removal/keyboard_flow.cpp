@@ -1,9 +1,9 @@
 #include "removal/keyboard_flow.h"
 
 #include "colours/colour_scheme.h"
-#include "control/exit_path.h"
-#include "control/run_state.h"
 #include "platform/backend.h"
+#include "run/exit_path.h"
+#include "run/run_state.h"
 
 namespace {
 constexpr uint8_t kCtrlQ = 17;

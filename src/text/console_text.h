@@ -11,6 +11,12 @@ void WriteText(const CountedString<Capacity>& text) {
   ConsoleWriteText(text.chars, text.length);
 }
 
+// The marks around a result: three of code page 437's >> before it, three
+// of its << after it.
+constexpr uint8_t kOpeningMark = 175;
+constexpr uint8_t kClosingMark = 174;
+constexpr uint8_t kMarkLength = 3;
+
 // A NUL-terminated literal of the program's own.
 void WriteLiteral(const char* literal);
 // Carriage return and line feed.

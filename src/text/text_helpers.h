@@ -3,11 +3,8 @@
 
 #include <stdint.h>
 
+#include "platform/shared/letter_case.h"
 #include "text/counted_string.h"
-
-// a-z and the eight accented letters that code page 437 has in both cases.
-uint8_t UpCaseChar(uint8_t c);
-uint8_t LowCaseChar(uint8_t c);
 
 void UpCaseChars(uint8_t* chars, TextSize count);
 void LowCaseChars(uint8_t* chars, TextSize count);

@@ -22,7 +22,7 @@
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/names/dos_path.h"
-#include "text/text_helpers.h"
+#include "platform/shared/letter_case.h"
 
 namespace {
 constexpr size_t kMostWords = 16;

@@ -8,10 +8,10 @@
 // Every character written, every clear and the cursor-row query begin
 // with function 03h, and a key read that takes a keystroke with INT 16h
 // function 00h: the DOSBox tests time events to console calls by these.
-#include "control/exit_path.h"
 #include "platform/backend.h"
 #include "platform/dos/console_start.h"
 #include "platform/dos/dos_registers.h"
+#include "platform/program.h"
 
 volatile uint8_t ConsoleBreakRequested;
 

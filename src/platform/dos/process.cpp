@@ -1,9 +1,8 @@
 // The C++ side of VUME.COM's start and end.
-#include "control/exit_path.h"
-#include "control/run_sequence.h"
 #include "platform/backend.h"
 #include "platform/dos/console_start.h"
 #include "platform/dos/dos_registers.h"
+#include "platform/program.h"
 
 // The command tail in the program segment prefix, at offset 80h (the
 // linker script places it): its length, then the characters and a CR.

@@ -1,18 +1,13 @@
 // Vume in a terminal: the directory it is started in is drive C:.
 #include <stdio.h>
 
-#include "colours/colour_scheme.h"
-#include "control/exit_path.h"
-#include "control/run_sequence.h"
-#include "control/run_state.h"
-#include "control/screens.h"
-#include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/process/signals.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/console_start.h"
 #include "platform/posix/terminal/terminal.h"
+#include "platform/program.h"
 
 namespace {
 void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
@@ -24,14 +19,11 @@ void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   }
 }
 
-// --version: the banner alone.
-[[noreturn]] void ShowVersion() {
-  InitialiseRunState();
-  ConsoleSetBreakChecking(true);
-  DetectColourScheme(CommandName);
-  ShowBanner();
-  RestoreScreenColour();
-  EndProcess(0);
+// --version: one line, as other command-line tools print it.
+int ShowVersion() {
+  const bool written = printf("vume %s\n", VUME_VERSION) > 0;
+  return fflush(stdout) == 0 && written ? kStatusNothingFailed
+                                        : kStatusSomethingFailed;
 }
 }  // namespace
 
@@ -49,12 +41,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vume: %s\n", request.refusal.c_str());
     return kStatusCommandRefused;
   }
+  if (request.action == posix::CommandRequest::Action::kVersion) {
+    return ShowVersion();
+  }
   PlaceDrive(request, drive);
   posix::KeepCommandTail(request.tail);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::EndRunWhenMemoryRunsOut();
   posix::StartConsole(posix::OpenControllingTerminal());
-  if (request.action == posix::CommandRequest::Action::kVersion) ShowVersion();
   ProgramEntry();
 }

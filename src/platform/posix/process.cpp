@@ -3,12 +3,11 @@
 // the shell.
 #include <string>
 
-#include "colours/colour_scheme.h"
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/way_out.h"
-#include "text/console_text.h"
+#include "platform/program.h"
 
 uint8_t ReadCommandTail(const uint8_t** text) {
   const std::string& tail = posix::KeptCommandTail();
@@ -20,12 +19,9 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length) {
   const std::string line = posix::SummaryLine(
       totals, std::string(reinterpret_cast<const char*>(extension), length));
-  // The error colour when something failed, as the failure's own lines.
   const bool failed = totals.failed != 0 || totals.directoriesPassedOver != 0;
-  UseAttr(failed ? ColourScheme.ErrorAttr : ColourScheme.BrightAttr);
-  ConsoleWriteText(reinterpret_cast<const uint8_t*>(line.data()),
-                   static_cast<uint8_t>(line.size()));
-  EndLineAndClear();
+  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
+                 static_cast<uint8_t>(line.size()), failed);
 }
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {

@@ -37,8 +37,6 @@ const uint16_t kUnicodeOf[256] = {
 };
 }  // namespace
 
-uint16_t CodePage437ToUnicode(uint8_t code) { return kUnicodeOf[code]; }
-
 bool UnicodeToCodePage437(uint32_t unicode, uint8_t* code) {
   if (unicode < 0x80) {
     *code = static_cast<uint8_t>(unicode);

@@ -7,9 +7,6 @@
 
 #include <string_view>
 
-// The Unicode character drawn for a screen byte. Codes below 32 are drawn
-// as their glyphs (1 is a smiling face); 0 stands for a blank cell.
-uint16_t CodePage437ToUnicode(uint8_t code);
 // The screen byte for a Unicode character; false when code page 437 has
 // none. ASCII maps to itself.
 bool UnicodeToCodePage437(uint32_t unicode, uint8_t* code);

@@ -1,7 +1,7 @@
 // The console on the virtual PC: video firmware behaviour over the
 // machine's display memory, and the BIOS keyboard buffer.
-#include "control/exit_path.h"
 #include "platform/backend.h"
+#include "platform/program.h"
 #include "platform/sim/machine/active_machine.h"
 
 namespace {

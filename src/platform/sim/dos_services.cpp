@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "control/exit_path.h"
 #include "platform/backend.h"
+#include "platform/program.h"
 #include "platform/shared/ascii_case.h"
 #include "platform/shared/dos_wildcard.h"
 #include "platform/shared/found_entry.h"

@@ -3,9 +3,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "control/exit_path.h"
-#include "control/run_sequence.h"
 #include "platform/backend.h"
+#include "platform/program.h"
 #include "platform/sim/machine/active_machine.h"
 
 namespace sim {

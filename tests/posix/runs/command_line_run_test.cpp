@@ -208,7 +208,7 @@ TEST_F(CommandLineRunTest, HelpAndVersionDeleteNothing) {
     EXPECT_NE(output_.find("Syntax:"), std::string::npos) << word;
   }
   Check({"--version", {"a.bak"}, {"--version", "/b"}, {}, 0});
-  EXPECT_NE(output_.find("Vume " VUME_VERSION), std::string::npos);
+  EXPECT_EQ(output_, "vume " VUME_VERSION "\n");
   EXPECT_EQ(output_.find("Syntax:"), std::string::npos);
 }
 }  // namespace

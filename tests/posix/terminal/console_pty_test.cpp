@@ -8,12 +8,12 @@
 #include <string>
 
 #include "colours/colour_scheme.h"
-#include "control/run_state.h"
 #include "platform/backend.h"
 #include "platform/posix/terminal/colour_query.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/console_start.h"
 #include "platform/posix/terminal/terminal.h"
+#include "run/run_state.h"
 #include "terminal/environment_guard.h"
 #include "terminal/pseudo_terminal.h"
 

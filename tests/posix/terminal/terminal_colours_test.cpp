@@ -10,8 +10,8 @@
 #include <string>
 
 #include "colours/colour_scheme.h"
-#include "control/run_state.h"
 #include "platform/posix/terminal/screen_snapshot.h"
+#include "run/run_state.h"
 
 namespace {
 using posix::Rgb;

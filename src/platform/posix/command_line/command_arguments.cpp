@@ -6,7 +6,7 @@
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/names/dos_names.h"
 #include "platform/shared/code_page_437.h"
-#include "text/text_helpers.h"
+#include "platform/shared/letter_case.h"
 
 namespace posix {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/shared/code_page_437.h"
-#include "text/text_helpers.h"
+#include "platform/shared/letter_case.h"
 
 namespace posix {
 namespace {

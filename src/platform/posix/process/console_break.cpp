@@ -2,11 +2,11 @@
 
 #include <initializer_list>
 
-#include "control/exit_path.h"
 #include "platform/backend.h"
 #include "platform/posix/process/signals.h"
 #include "platform/posix/terminal/console_input.h"
 #include "platform/posix/terminal/console_output.h"
+#include "platform/program.h"
 
 namespace posix {
 namespace {

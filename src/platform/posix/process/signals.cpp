@@ -5,9 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "control/exit_path.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/terminal.h"
+#include "platform/program.h"
 
 namespace posix {
 namespace {

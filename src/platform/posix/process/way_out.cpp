@@ -8,11 +8,10 @@
 
 #include <new>
 
-#include "control/exit_path.h"
-#include "control/run_state.h"
 #include "platform/posix/process/signals.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/terminal.h"
+#include "platform/program.h"
 
 namespace {
 constexpr char kFaultReport[] = "vume: ended by a processor fault\n";

@@ -5,8 +5,9 @@
 #include <stdint.h>
 
 #include "build_limits.h"
-#include "control/exit_path.h"
 #include "platform/backend.h"
+#include "platform/program.h"
+#include "run/exit_path.h"
 #include "text/counted_string.h"
 
 using PathText = CountedString<kPathCapacity>;
@@ -22,13 +23,6 @@ extern bool BatchMode;
 // run then searches nothing.
 extern bool StartPathTooLong;
 extern ExitHandlerProc SavedExitHandler;
-
-// The statuses a run ends with, the highest that applies.
-constexpr uint8_t kStatusNothingFailed = 0;
-// A deletion failed, or a directory was passed over.
-constexpr uint8_t kStatusSomethingFailed = 1;
-constexpr uint8_t kStatusStartNotSearchable = 2;
-constexpr uint8_t kStatusCommandRefused = 3;
 
 extern RunTotals Totals;
 // The status an ending decided for itself (a refused command line, a start

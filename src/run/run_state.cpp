@@ -1,4 +1,4 @@
-#include "control/run_state.h"
+#include "run/run_state.h"
 
 PathText CurrentPath;
 CountedString<4> TargetExtension;

@@ -1,4 +1,6 @@
-#include "control/exit_path.h"
+#include "run/exit_path.h"
+
+#include "platform/backend.h"
 
 namespace {
 ExitHandlerProc exitHandlerSlot = nullptr;
