@@ -12,6 +12,7 @@
 #include "platform/posix/terminal/colour_query.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/console_start.h"
+#include "platform/posix/terminal/escape_sequences.h"
 #include "platform/posix/terminal/terminal.h"
 #include "run/run_state.h"
 #include "terminal/environment_guard.h"
@@ -78,7 +79,8 @@ TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
     Start(terminal);
     WriteEveryRole();
     EXPECT_TRUE(terminal.WaitForWritten("N")) << c.what;
-    EXPECT_EQ(terminal.Written(), posix::kColourQueries + c.shown) << c.what;
+    EXPECT_EQ(terminal.Written(), posix::escape::kColourQueries + c.shown)
+        << c.what;
     posix::CloseTerminal();
   }
 }

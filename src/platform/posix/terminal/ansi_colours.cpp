@@ -1,12 +1,12 @@
 #include "platform/posix/terminal/ansi_colours.h"
 
+#include "platform/posix/terminal/escape_sequences.h"
+
 namespace posix {
 namespace {
 // The PC numbers its colours blue = bit 0, red = bit 2; ANSI the other way.
 constexpr uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t kIntensity = 8;
-constexpr int kBold = 1;
-constexpr int kBlink = 5;
 
 int AppendNumber(char* out, int length, int number) {
   out[length++] = ';';
@@ -28,21 +28,25 @@ int AttributeSequence(uint8_t attr, char* out, const ColourMapping& mapping) {
   const uint8_t background = (attr >> 4) & 0x07;
   const bool blink = (attr & 0x80) != 0;
   int length = 0;
-  out[length++] = '\x1b';
-  out[length++] = '[';
-  out[length++] = '0';
+  for (const char c : escape::kColourIntroducer) {
+    if (c != '\0') out[length++] = c;
+  }
   const bool defaultBackground = background == mapping.defaultBackground;
   if (defaultBackground && ShownAsDefaultForeground(foreground, mapping)) {
-    if (foreground & kIntensity) length = AppendNumber(out, length, kBold);
+    if (foreground & kIntensity) {
+      length = AppendNumber(out, length, escape::kBold);
+    }
   } else {
-    const int base = foreground < kIntensity ? 30 : 90;
+    const int base = foreground < kIntensity ? escape::kForeground
+                                             : escape::kBrightForeground;
     length = AppendNumber(out, length, base + kAnsiColour[foreground & 7]);
   }
   if (!defaultBackground) {
-    length = AppendNumber(out, length, 40 + kAnsiColour[background]);
+    length = AppendNumber(out, length,
+                          escape::kBackground + kAnsiColour[background]);
   }
-  if (blink) length = AppendNumber(out, length, kBlink);
-  out[length++] = 'm';
+  if (blink) length = AppendNumber(out, length, escape::kBlink);
+  out[length++] = escape::kColourFinal;
   return length;
 }
 }  // namespace posix

@@ -7,15 +7,18 @@
 
 #include <vector>
 
+#include "platform/posix/terminal/escape_sequences.h"
+
 namespace posix {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr char kOsc[] = "\x1b]";
-constexpr char kBell = '\a';
-constexpr char kStringTerminator[] = "\x1b\\";
-constexpr char kAnswerCsi[] = "\x1b[?";
-constexpr char kDeviceAttributesFinal = 'c';
+using escape::kBell;
+using escape::kDeviceAttributesFinal;
+using escape::kStringTerminator;
+constexpr const char* kOsc = escape::kOscIntroducer;
+constexpr size_t kOscLength = sizeof escape::kOscIntroducer - 1;
+constexpr const char* kAnswerCsi = escape::kPrivateCsiIntroducer;
 
 // One component of one to four hexadecimal digits, scaled to 0-255.
 std::optional<uint8_t> ParseComponent(const std::string& digits) {
@@ -80,8 +83,6 @@ void WriteAll(int fd, const char* bytes, size_t count) {
 }
 }  // namespace
 
-const char kColourQueries[] = "\x1b]10;?\a\x1b]11;?\a\x1b[c";
-
 std::optional<Rgb> ParseColourValue(const std::string& value) {
   if (value.rfind("rgb:", 0) == 0) return ParseSlashed(value.substr(4), 3);
   if (value.rfind("rgba:", 0) == 0) return ParseSlashed(value.substr(5), 4);
@@ -93,9 +94,9 @@ ColourAnswers ParseColourAnswers(const std::string& bytes) {
   ColourAnswers answers;
   for (size_t at = bytes.find(kOsc); at != std::string::npos;
        at = bytes.find(kOsc, at + 1)) {
-    const size_t body = at + sizeof kOsc - 1;
+    const size_t body = at + kOscLength;
     const size_t end =
-        bytes.find_first_of(std::string(1, kBell) + "\x1b", body);
+        bytes.find_first_of(std::string(1, kBell) + kStringTerminator[0], body);
     if (end == std::string::npos) break;  // not complete yet
     if (bytes[end] != kBell && bytes.compare(end, sizeof kStringTerminator - 1,
                                              kStringTerminator) != 0)
@@ -114,7 +115,7 @@ ColourAnswers ParseColourAnswers(const std::string& bytes) {
 
 ColourAnswers AskTerminalColours(int fd, std::chrono::milliseconds wait,
                                  std::string& received) {
-  WriteAll(fd, kColourQueries, sizeof kColourQueries - 1);
+  WriteAll(fd, escape::kColourQueries, sizeof escape::kColourQueries - 1);
   const auto deadline = Clock::now() + wait;
   const size_t start = received.size();
   ColourAnswers answers;

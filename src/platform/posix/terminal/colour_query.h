@@ -18,9 +18,6 @@ struct ColourAnswers {
   bool complete = false;  // the device attributes came: nothing more will
 };
 
-// The queries, in the order they are sent.
-extern const char kColourQueries[];
-
 // A colour as X11 writes it: rgb:R/G/B (rgba:R/G/B/A) with one to four
 // hexadecimal digits each, or #RGB with one to four digits each.
 std::optional<Rgb> ParseColourValue(const std::string& value);

@@ -9,6 +9,7 @@
 #include "platform/posix/process/console_break.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/ansi_colours.h"
+#include "platform/posix/terminal/escape_sequences.h"
 #include "platform/posix/terminal/row_memory.h"
 #include "platform/posix/terminal/terminal.h"
 #include "platform/shared/code_page_437.h"
@@ -16,8 +17,8 @@
 namespace posix {
 namespace {
 constexpr size_t kBufferSize = 4096;
-constexpr char kClearToEndOfLine[] = "\x1b[K";
-constexpr char kColourReset[] = "\x1b[0m";
+using escape::kClearToEndOfLine;
+using escape::kColourReset;
 constexpr uint8_t kOpeningMark = 175;  // >> in code page 437
 constexpr uint8_t kClosingMark = 174;  // <<
 

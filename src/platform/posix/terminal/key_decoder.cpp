@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "platform/backend.h"
+#include "platform/posix/terminal/escape_sequences.h"
 #include "platform/shared/code_page_437.h"
 
 namespace posix {
@@ -15,82 +16,20 @@ constexpr uint16_t kCtrlAt = 0x0300;  // the PC's keystroke for a NUL byte
 // room to spare; a longer one is still swallowed to its final byte.
 constexpr size_t kLongestParameters = 12;
 
-// PC scan codes of the keys without a character code.
-constexpr uint8_t kF1 = 59;
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kPageUp = 73;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPageDown = 81;
-constexpr uint8_t kInsert = 82;
-constexpr uint8_t kDelete = 83;
-constexpr uint8_t kShiftTab = 15;
-
-// Final letters shared by CSI and SS3 sequences: ESC [ A, ESC O A, ...
+// The scan code a sequence ended by letter stands for; 0 for none.
 uint8_t ScanCodeForLetter(uint8_t letter) {
-  switch (letter) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    case 'P':
-      return kF1;
-    case 'Q':
-      return kF1 + 1;
-    case 'R':
-      return kF1 + 2;
-    case 'S':
-      return kF1 + 3;
-    case 'Z':
-      return kShiftTab;
-    default:
-      return 0;
+  for (const escape::KeyByFinal& key : escape::kKeysByLetter) {
+    if (key.final == letter) return key.scanCode;
   }
+  return 0;
 }
 
-// ESC [ n ~ (the VT220 keypad and function keys).
+// The scan code of ESC [ number ~; 0 for none.
 uint8_t ScanCodeForNumber(long number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return kHome;
-    case 2:
-      return kInsert;
-    case 3:
-      return kDelete;
-    case 4:
-    case 8:
-      return kEnd;
-    case 5:
-      return kPageUp;
-    case 6:
-      return kPageDown;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return static_cast<uint8_t>(kF1 + (number - 11));  // F1-F5
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return static_cast<uint8_t>(kF1 + 5 + (number - 17));  // F6-F10
-    default:
-      return 0;
+  for (const escape::KeyByNumber& key : escape::kKeysByNumber) {
+    if (key.number == number) return key.scanCode;
   }
+  return 0;
 }
 
 // A key without a character code; 0 (no key) for scan code 0.
@@ -266,8 +205,11 @@ void KeyDecoder::FeedSequence(uint8_t byte, KeyQueue& keys) {
       Reset();
       return;
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E')
-        Emit(Extended(static_cast<uint8_t>(kF1 + (byte - 'A'))), keys);
+      if (byte >= escape::kLinuxFunctionFirst &&
+          byte <= escape::kLinuxFunctionLast) {
+        const int offset = byte - escape::kLinuxFunctionFirst;
+        Emit(Extended(static_cast<uint8_t>(escape::kScanF1 + offset)), keys);
+      }
       Reset();
       return;
     default:
