@@ -31,7 +31,13 @@ void ConsoleClearToEndOfLine() {
 
 uint8_t ConsoleCursorRow() { return posix::ScreenCursorRow(); }
 
-uint8_t ConsoleReadKey() { return posix::ReadKeyCode(); }
+uint8_t ConsoleReadKey() {
+  posix::FlushOutput();
+  for (;;) {
+    posix::ActOnBreak();
+    if (const auto key = posix::ReadKeyCode()) return *key;
+  }
+}
 
 uint16_t ConsolePeekKeystroke() { return posix::PeekWaitingKeystroke(); }
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   posix::KeepCommandTail(request.tail);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
-  posix::EndRunWhenMemoryRunsOut();
+  posix::PrepareWayOut();
   posix::StartConsole(posix::OpenControllingTerminal());
   ProgramEntry();
 }

@@ -1,12 +1,13 @@
 #include "platform/posix/process/signals.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/posix/terminal/console_input.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/terminal.h"
+#include "platform/posix/terminal/wake_pipe.h"
 #include "platform/program.h"
 
 namespace posix {
@@ -28,27 +29,18 @@ constexpr size_t kFaultStackSize = 64 * 1024;
 
 volatile sig_atomic_t breakRecorded = 0;
 volatile sig_atomic_t faultSeen = 0;
-volatile sig_atomic_t resumed = 0;
 // The first signal that ends the run; 0 while none has.
 volatile sig_atomic_t endingSignal = 0;
-int wakePipe[2] = {-1, -1};
 struct sigaction savedActions[NSIG];
 bool taken[NSIG];
 bool installed = false;
 alignas(16) char faultStack[kFaultStackSize];
 
-void Wake() {
-  const char wake = 1;
-  if (write(wakePipe[1], &wake, 1) < 0) {
-    // The pipe is full: a wake-up is already waiting.
-  }
-}
-
 void OnBreak(int signal) {
   const int savedErrno = errno;
   if (endingSignal == 0) endingSignal = signal;
   breakRecorded = 1;
-  Wake();
+  WakeKeyRead();
   errno = savedErrno;
 }
 
@@ -102,16 +94,10 @@ void OnContinue(int) {
   const int savedErrno = errno;
   EnterRawMode();
   ResendColour();
-  resumed = 1;
-  Wake();
+  NoteResumed();
   errno = savedErrno;
 }
 
-void OpenWakePipe() {
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;
-  }
-}
 }  // namespace
 
 void InstallSignalHandlers() {
@@ -161,20 +147,6 @@ bool BreakRecorded() { return breakRecorded != 0; }
 
 void ForgetBreak() {
   breakRecorded = 0;
-  DrainBreakWake();
-}
-
-bool TakeResume() {
-  if (!resumed) return false;
-  resumed = 0;
-  return true;
-}
-
-int BreakWakeFd() { return wakePipe[0]; }
-
-void DrainBreakWake() {
-  char drained[64];
-  while (wakePipe[0] >= 0 && read(wakePipe[0], drained, sizeof drained) > 0) {
-  }
+  DrainWake();
 }
 }  // namespace posix

@@ -20,10 +20,4 @@ int EndingSignal();
 
 bool BreakRecorded();
 void ForgetBreak();
-// True once after the process was stopped and continued.
-bool TakeResume();
-// Readable once a break has been recorded or the process continued, so a
-// waiting key read wakes.
-int BreakWakeFd();
-void DrainBreakWake();
 }  // namespace posix

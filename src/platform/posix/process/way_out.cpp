@@ -34,6 +34,12 @@ void Report(const char* text, size_t length) {
   EndProcess(kStatusSomethingFailed);
 }
 
+void EndRunOnOutputFailure(int error) {
+  // A failure while the way out writes its last bytes only sets the status.
+  if (outputError == 0) outputError = error;
+  if (!returning) EndProcess(kStatusSomethingFailed);
+}
+
 uint8_t StatusToEndWith(uint8_t status) {
   if (StoppedByUser()) return kStoppedByCtrlC;
   const bool cutShort = outputError != 0 || outOfMemory;
@@ -43,13 +49,9 @@ uint8_t StatusToEndWith(uint8_t status) {
 }  // namespace
 
 namespace posix {
-void EndRunOnOutputFailure(int error) {
-  // A failure while the way out writes its last bytes only sets the status.
-  if (outputError == 0) outputError = error;
-  if (!returning) EndProcess(kStatusSomethingFailed);
-}
 
-void EndRunWhenMemoryRunsOut() {
+void PrepareWayOut() {
+  OnStandardOutputFailure(EndRunOnOutputFailure);
   // Anything else that ends in std::terminate aborts: SIGABRT takes the
   // exit path as a fault.
   std::set_new_handler(EndRunOutOfMemory);

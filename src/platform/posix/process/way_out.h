@@ -7,12 +7,10 @@
 #include <stdint.h>
 
 namespace posix {
-// Standard output failed with error: the run ends through the exit path.
-// EPIPE (the reader went away) ends it as SIGPIPE would.
-void EndRunOnOutputFailure(int error);
-// Makes running out of memory end the run through the exit path instead of
-// an exception the core cannot pass.
-void EndRunWhenMemoryRunsOut();
+// Sets up the run's own endings: a standard output that fails ends the run
+// through the exit path (EPIPE, the reader gone, as SIGPIPE would), and so
+// does running out of memory, instead of an exception the core cannot pass.
+void PrepareWayOut();
 // The last step of every way out: the terminal and the signal handlers as
 // they were found, a pending report on standard error, then the process
 // ends with status, or as the signal or the broken pipe that ended it.

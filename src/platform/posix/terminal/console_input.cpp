@@ -2,18 +2,18 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include "platform/backend.h"
-#include "platform/posix/process/console_break.h"
-#include "platform/posix/process/signals.h"
 #include "platform/posix/terminal/answer_lines.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/key_decoder.h"
 #include "platform/posix/terminal/terminal.h"
+#include "platform/posix/terminal/wake_pipe.h"
 
 namespace posix {
 namespace {
@@ -29,6 +29,7 @@ AnswerLines lines;   // standard input's answers, without a terminal
 KeyQueue keys;
 int pendingScanCode = -1;  // the second code of a key read as 0
 bool inputEnded = false;
+volatile sig_atomic_t resumed = 0;  // set by a signal handler
 Clock::time_point partialSince;
 
 void ExpireLatePartialKey() {
@@ -61,17 +62,19 @@ void ReadWaitingBytes() {
   FeedBytes(bytes, static_cast<size_t>(got));
 }
 
-// Waits up to timeoutMs (-1: no limit) for bytes or a break, and takes in
-// what arrived. A partial key that has waited long enough is given up.
-void WaitForBytes(int timeoutMs) {
-  struct pollfd watched[2] = {{InputFd(), POLLIN, 0},
-                              {BreakWakeFd(), POLLIN, 0}};
-  const nfds_t count = BreakWakeFd() >= 0 ? 2 : 1;
+// Waits up to timeoutMs (-1: no limit) for bytes or a wake-up, and takes
+// in what arrived. A partial key that has waited long enough is given up.
+// True when a signal woke the wait: what it recorded is the caller's to
+// look at.
+bool WaitForBytes(int timeoutMs) {
+  struct pollfd watched[2] = {{InputFd(), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+  const nfds_t count = WakeFd() >= 0 ? 2 : 1;
   const int ready = poll(watched, count, timeoutMs);
   if (ready > 0 && watched[0].revents != 0) ReadWaitingBytes();
-  // What woke the wait is recorded apart; the caller looks at it next.
-  if (ready > 0 && count > 1 && watched[1].revents != 0) DrainBreakWake();
+  const bool woken = ready > 0 && count > 1 && watched[1].revents != 0;
+  if (woken) DrainWake();
   ExpireLatePartialKey();
+  return woken || (ready < 0 && errno == EINTR);
 }
 
 int MillisecondsLeftForPartialKey() {
@@ -86,7 +89,9 @@ int MillisecondsLeftForPartialKey() {
 // line the shell left the cursor on.
 void ActOnResume() {
   // Standard input is no keyboard: every line of it stays an answer.
-  if (!TakeResume() || !HasTerminal()) return;
+  if (!resumed) return;
+  resumed = 0;
+  if (!HasTerminal()) return;
   DiscardTypedAhead();
   RedrawLostRow();
   FlushOutput();
@@ -120,9 +125,12 @@ void DiscardTypedAhead() {
 }
 }  // namespace posix
 
-uint8_t posix::ReadKeyCode() {
-  FlushOutput();
-  ActOnBreak();
+void posix::NoteResumed() {
+  resumed = 1;
+  WakeKeyRead();
+}
+
+std::optional<uint8_t> posix::ReadKeyCode() {
   if (pendingScanCode >= 0) {
     const uint8_t scanCode = static_cast<uint8_t>(pendingScanCode);
     pendingScanCode = -1;
@@ -132,8 +140,7 @@ uint8_t posix::ReadKeyCode() {
   while (keys.empty()) {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
     if (inputEnded) return kKeyCtrlC;
-    WaitForBytes(MillisecondsLeftForPartialKey());
-    ActOnBreak();
+    if (WaitForBytes(MillisecondsLeftForPartialKey())) return std::nullopt;
     ActOnResume();
   }
   const uint16_t keystroke = TakeKeystroke();

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
-#include "platform/posix/process/console_break.h"
-#include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/ansi_colours.h"
 #include "platform/posix/terminal/escape_sequences.h"
 #include "platform/posix/terminal/row_memory.h"
@@ -31,6 +29,7 @@ struct Sink {
 };
 
 OutputStyle style;
+void (*onStandardOutputFailure)(int error) = nullptr;
 Sink screen;  // the terminal, or standard output without one
 Sink record;  // standard output beside a terminal that it is not
 bool recording = false;
@@ -62,7 +61,9 @@ void FlushSink(Sink& sink, int fd) {
   sink.failed = true;
   // A terminal that is gone (a hang-up) is the break signals' business;
   // standard output that fails leaves the record or the dialogue cut.
-  if (fd == STDOUT_FILENO) EndRunOnOutputFailure(error);
+  if (fd == STDOUT_FILENO && onStandardOutputFailure != nullptr) {
+    onStandardOutputFailure(error);
+  }
 }
 
 void Put(Sink& sink, const char* bytes, size_t count) {
@@ -161,6 +162,10 @@ void EmitClearToEndOfLine() {
   Emit(kClearToEndOfLine, sizeof kClearToEndOfLine - 1);
 }
 }  // namespace
+
+void OnStandardOutputFailure(void (*action)(int error)) {
+  onStandardOutputFailure = action;
+}
 
 void StartOutput(const OutputStyle& newStyle) {
   style = newStyle;

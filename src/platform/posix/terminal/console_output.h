@@ -23,6 +23,9 @@ struct OutputStyle {
   ColourMapping mapping;
 };
 
+// What a failed write to standard output does, given its errno: the run
+// cannot go on without the record or the dialogue it cuts short.
+void OnStandardOutputFailure(void (*action)(int error));
 // After the terminal has started: how everything from now on is drawn
 // (without a terminal the output is plain whatever style says), and
 // whether a record is kept. Forgets the colour the terminal was last sent.
