@@ -76,7 +76,7 @@ void ShowScanHeader() {
   UseNormal();
   ConsoleClearToEndOfLine();
   EndLineAndClear();
-  WriteText(CurrentPath);
-  WriteLiteral("\\");
+  WritePathText(CurrentPath);
+  WritePathSeparator();
   EndLineAndClear();
 }

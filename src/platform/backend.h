@@ -39,6 +39,12 @@ constexpr uint8_t kCarriageReturn = 13;
 // colour. Other codes are drawn as glyphs.
 void ConsoleWriteChar(uint8_t code);
 void ConsoleWriteText(const uint8_t* codes, TextSize count);
+// Writes a piece of a path the user reads: a directory, a backslash, a
+// name. The pieces written one after another, up to the next console call
+// of another kind, are one path. The PC writes each piece as
+// ConsoleWriteText does; a back-end whose users know its files by other
+// paths shows the whole path in that form instead.
+void ConsoleWritePathPiece(const uint8_t* codes, TextSize count);
 // Makes everything written so far visible before the program goes on.
 void ConsoleFlush();
 // Blanks from the cursor to the last column of its row in the current

@@ -26,9 +26,9 @@ using FullName = CountedString<kPathCapacity + 1 + kFileNameCapacity + 1>;
 bool ConfirmsDeletion(uint8_t answer) { return UpCaseChar(answer) == 'Y'; }
 
 void WriteFileName(const Text& name) {
-  WriteText(CurrentPath);
-  WriteLiteral("\\");
-  WriteText(name);
+  WritePathText(CurrentPath);
+  WritePathSeparator();
+  WritePathText(name);
 }
 
 // One keystroke answers one question. A key without a character code

@@ -46,9 +46,9 @@ void SayPassedOver(const char* why) {
   const Text name = AsciizToString(record.name, kFileNameCapacity);
   if (length + 1 + name.length > kPathCapacity) {
     if (kSayWhatIsPassedOver) {
-      ConsoleWriteText(CurrentPath.chars, length);
-      WriteLiteral("\\");
-      WriteText(name);
+      ConsoleWritePathPiece(CurrentPath.chars, length);
+      WritePathSeparator();
+      WritePathText(name);
       EndLineAndClear();
     }
     return false;
@@ -78,7 +78,7 @@ void VisitSubdirectory(TextSize length, const FindRecord& record) {
     }
     return;
   }
-  WriteText(CurrentPath);
+  WritePathText(CurrentPath);
   EndLineAndClear();
   const bool passBrokenOff = DeleteMatchingFiles(TargetExtension);
   if (WalkSubdirectories(CurrentPath, passBrokenOff) != 0 &&

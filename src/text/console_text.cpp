@@ -6,6 +6,11 @@ void WriteLiteral(const char* literal) {
   ConsoleWriteText(reinterpret_cast<const uint8_t*>(literal), count);
 }
 
+void WritePathSeparator() {
+  static const uint8_t kSeparator[] = {'\\'};
+  ConsoleWritePathPiece(kSeparator, sizeof kSeparator);
+}
+
 void EndLine() {
   // One write: a Ctrl-Break acted on after it never lands between the two.
   static const uint8_t kLineEnd[] = {'\r', '\n'};

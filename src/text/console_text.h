@@ -17,6 +17,14 @@ constexpr uint8_t kOpeningMark = 175;
 constexpr uint8_t kClosingMark = 174;
 constexpr uint8_t kMarkLength = 3;
 
+// Pieces of a path the user reads (see ConsoleWritePathPiece).
+template <TextSize Capacity>
+void WritePathText(const CountedString<Capacity>& text) {
+  ConsoleWritePathPiece(text.chars, text.length);
+}
+// The backslash between two pieces of a path.
+void WritePathSeparator();
+
 // A NUL-terminated literal of the program's own.
 void WriteLiteral(const char* literal);
 // Carriage return and line feed.

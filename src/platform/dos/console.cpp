@@ -156,6 +156,10 @@ void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   ActOnBreak();
 }
 
+void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
+  ConsoleWriteText(codes, count);
+}
+
 void ConsoleFlush() {}
 
 void ConsoleClearToEndOfLine() {

@@ -22,6 +22,10 @@ void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   posix::ActOnBreak();
 }
 
+void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
+  ConsoleWriteText(codes, count);
+}
+
 void ConsoleFlush() { posix::FlushOutput(); }
 
 void ConsoleClearToEndOfLine() {

@@ -33,6 +33,10 @@ void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   sim::AfterConsoleCall();
 }
 
+void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
+  ConsoleWriteText(codes, count);
+}
+
 void ConsoleFlush() {}
 
 void ConsoleClearToEndOfLine() {
