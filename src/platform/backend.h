@@ -154,6 +154,11 @@ struct RunTotals {
 void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length);
 
+// Whether the stack holds one more level of the directory walk, with all
+// that level calls. A back-end whose stack always holds every level its
+// paths allow says true.
+bool ProcessHasRoomForLevel();
+
 // Flushes and closes the console, puts back the interrupt handlers taken
 // over at start, shows a pending fault report, and hands status to the
 // operating system. Called by the exit path once its handler slot is empty.

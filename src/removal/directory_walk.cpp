@@ -36,27 +36,36 @@ void SayPassedOver(const char* why) {
   ConsoleClearToEndOfLine();
 }
 
+// Why a subdirectory is passed over with everything below it.
+enum class Entry : uint8_t {
+  kEntered,
+  kPathTooLong,  // a cut path would name another directory
+  kTooDeep,      // the stack holds no further level
+};
+
 // CurrentPath := its first `length` characters, "\", the entry's name.
-// False, leaving CurrentPath alone, when that does not fit: a cut path
-// names another directory, so such a subdirectory is passed over with
-// everything below it. Kept out of line so the name's working text is not
-// held through the recursion.
-[[gnu::noinline]] bool EnterSubdirectory(TextSize length,
-                                         const FindRecord& record) {
+// Leaves CurrentPath alone when the directory is not entered. Kept out of
+// line so the name's working text is not held through the recursion.
+[[gnu::noinline]] Entry EnterSubdirectory(TextSize length,
+                                          const FindRecord& record) {
   const Text name = AsciizToString(record.name, kFileNameCapacity);
-  if (length + 1 + name.length > kPathCapacity) {
+  const Entry entry =
+      length + 1 + name.length > kPathCapacity
+          ? Entry::kPathTooLong
+          : (ProcessHasRoomForLevel() ? Entry::kEntered : Entry::kTooDeep);
+  if (entry != Entry::kEntered) {
     if (kSayWhatIsPassedOver) {
       ConsoleWritePathPiece(CurrentPath.chars, length);
       WritePathSeparator();
       WritePathText(name);
       EndLineAndClear();
     }
-    return false;
+    return entry;
   }
   CurrentPath.length = length;  // back to this level's directory
   AppendChar(CurrentPath, '\\');
   AppendText(CurrentPath, name);
-  return true;
+  return entry;
 }
 
 // Opens the search of CurrentPath's subdirectories on record. Out of line,
@@ -71,10 +80,13 @@ void SayPassedOver(const char* why) {
 }
 
 void VisitSubdirectory(TextSize length, const FindRecord& record) {
-  if (!EnterSubdirectory(length, record)) {
+  const Entry entry = EnterSubdirectory(length, record);
+  if (entry != Entry::kEntered) {
     ++Totals.directoriesPassedOver;
     if (kSayWhatIsPassedOver) {
-      SayPassedOver("ERROR path too long, directory passed over!");
+      SayPassedOver(entry == Entry::kTooDeep
+                        ? "ERROR too deep, directory passed over!"
+                        : "ERROR path too long, directory passed over!");
     }
     return;
   }

@@ -35,6 +35,9 @@ void ReportRunTotals(const RunTotals&, const uint8_t*, uint8_t) {
   // The screens stay as on any PC: the totals only decide the errorlevel.
 }
 
+// DOS paths of 64 characters allow at most 32 levels of about 70 bytes.
+bool ProcessHasRoomForLevel() { return true; }
+
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
   RestoreInterruptVectors();
   if (showFaultReport) {

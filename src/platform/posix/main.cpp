@@ -4,6 +4,7 @@
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/process/signals.h"
+#include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/console_start.h"
 #include "platform/posix/terminal/terminal.h"
@@ -28,6 +29,7 @@ int ShowVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  posix::MeasureStack();
   ResetExitPath();
   // All the drive's state; the process ends without leaving main.
   posix::DosDrive drive;

@@ -6,8 +6,16 @@
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/process/run_summary.h"
+#include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/program.h"
+
+namespace {
+// One level of the walk and everything it calls, with room to spare: the
+// deepest call below a level reads a directory into a 32 KiB buffer, and a
+// sanitizer's build makes every frame larger.
+constexpr size_t kStackForLevel = 128 * 1024;
+}  // namespace
 
 uint8_t ReadCommandTail(const uint8_t** text) {
   const std::string& tail = posix::KeptCommandTail();
@@ -23,6 +31,8 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
   ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
                  static_cast<uint8_t>(line.size()), failed);
 }
+
+bool ProcessHasRoomForLevel() { return posix::StackHasRoom(kStackForLevel); }
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
   posix::RestoreAndExit(status, showFaultReport);

@@ -107,6 +107,10 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
   report.extension.assign(reinterpret_cast<const char*>(extension), length);
 }
 
+// DOS paths of 64 characters allow at most 32 levels: the PC's stack
+// holds them all.
+bool ProcessHasRoomForLevel() { return true; }
+
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
   // The report DOS prints for a divide fault that nobody handles, written
   // at the cursor in the current colour as the DOS back-end writes it.

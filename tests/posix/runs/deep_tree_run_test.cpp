@@ -3,7 +3,9 @@
 // where the host path passes what one system call takes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -85,6 +87,20 @@ class DeepTreeRunTest : public TemporaryDriveTest {
     return status;
   }
 
+  // RunBatch with the stack limited to stackBytes, as ulimit -s sets it.
+  int RunBatchWithStack(rlim_t stackBytes) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const struct rlimit limit = {stackBytes, stackBytes};
+      if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+      _exit(RunBatch());
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    output_ = ReadWholeFile(base_ + "/output");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   std::vector<std::string> chain_;
   std::string output_;
 };
@@ -122,5 +138,28 @@ TEST_F(DeepTreeRunTest, APathOfNearly4000CharactersIsWalkedToTheBottom) {
                          "directories passed over"),
             std::string::npos)
       << output_.substr(output_.size() - 2000);
+}
+TEST_F(DeepTreeRunTest, LevelsASmallStackCannotHoldArePassedOverNotCrashedOn) {
+  // A legal tree: 2000 levels of "d" make a path of about 4000 characters.
+  constexpr int kLevels = 2000;
+  MakeChain(std::vector<std::string>(kLevels, "d"), "z.bak");
+  for (const rlim_t kilobytes : {256, 512}) {
+    SCOPED_TRACE(std::to_string(kilobytes) + " KiB of stack");
+    const int before = FilesLeft("z.bak");
+    ASSERT_EQ(RunBatchWithStack(kilobytes * 1024), 1)
+        << output_.substr(output_.size() > 2000 ? output_.size() - 2000 : 0);
+    const int left = FilesLeft("z.bak");
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, kLevels);
+    EXPECT_NE(output_.find("ERROR too deep, directory passed over!"),
+              std::string::npos);
+    // The deepest level reached passes over the one below it, with all
+    // that lies below that.
+    EXPECT_NE(output_.find(std::to_string(before - left) +
+                           " files deleted, 0 kept, 0 failed, 1 directory "
+                           "passed over"),
+              std::string::npos)
+        << output_.substr(output_.size() - 200);
+  }
 }
 }  // namespace
