@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/posix/drive/search_table.h"
@@ -43,6 +44,16 @@ class DosDrive {
   uint16_t FindNext();
   uint16_t DeleteFile(const char* path);
 
+  // How paths are shown to the user: shownStart is the start directory as
+  // the user knows it (".", "docs", "/home/me/docs"); its DOS path holds
+  // startLevels names below C:\ and leads to startHostPath below the root.
+  void ShowPathsFrom(std::string shownStart, size_t startLevels,
+                     std::string startHostPath);
+  // A DOS path as the core writes it (code page 437), as the user is shown
+  // it: the shown start, then the real names of the levels below it, in
+  // UTF-8. A name that leads to no entry any more shows as its DOS name.
+  std::string ShownPath(std::string_view dosPath);
+
   // Tests: called as a deletion begins, once it knows which host file it
   // means (by its directory's host path below the root and its name) and
   // before it opens the directory and checks both are what was shown.
@@ -69,6 +80,9 @@ class DosDrive {
   ListingCache listings_;
   ShownFiles shown_;
   FindRecord* transfer_ = nullptr;
+  std::string shownStart_ = ".";
+  size_t startLevels_ = 0;
+  std::string startHostPath_;
   DeletionHook deletionHook_;
 };
 
