@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return ShowVersion();
   }
   PlaceDrive(request, drive);
-  posix::KeepCommandTail(request.tail);
+  posix::KeepRequest(request);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::PrepareWayOut();

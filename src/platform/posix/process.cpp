@@ -5,12 +5,24 @@
 
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
+#include "platform/posix/command_line/linux_help.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/program.h"
 
 namespace {
+// Below the usage screen, in the colour the user's own lines stand in.
+void ShowLinuxHelp() {
+  for (size_t line = 0; line < posix::kLinuxHelpLines; ++line) {
+    const std::string_view text = posix::kLinuxHelp[line];
+    ConsoleWriteText(reinterpret_cast<const uint8_t*>(text.data()),
+                     static_cast<TextSize>(text.size()));
+    ConsoleWriteText(reinterpret_cast<const uint8_t*>("\r\n"), 2);
+    ConsoleClearToEndOfLine();
+  }
+}
+
 // One level of the walk and everything it calls, with room to spare: the
 // deepest call below a level reads a directory into a 32 KiB buffer, and a
 // sanitizer's build makes every frame larger.
@@ -35,5 +47,9 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
 bool ProcessHasRoomForLevel() { return posix::StackHasRoom(kStackForLevel); }
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
+  if (posix::KeptHelpRequest() && status == kStatusNothingFailed &&
+      !showFaultReport) {
+    ShowLinuxHelp();
+  }
   posix::RestoreAndExit(status, showFaultReport);
 }

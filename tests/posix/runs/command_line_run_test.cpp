@@ -206,6 +206,9 @@ TEST_F(CommandLineRunTest, HelpAndVersionDeleteNothing) {
   for (const char* word : {"-h", "--help", "/?"}) {
     Check({word, {"a.bak"}, {word, "/b"}, {}, 0});
     EXPECT_NE(output_.find("Syntax:"), std::string::npos) << word;
+    // The Linux section follows the usage screen.
+    EXPECT_LT(output_.find("Syntax:"), output_.find("On Linux:")) << word;
+    EXPECT_NE(output_.find("More in man vume."), std::string::npos) << word;
   }
   Check({"--version", {"a.bak"}, {"--version", "/b"}, {}, 0});
   EXPECT_EQ(output_, "vume " VUME_VERSION "\n");

@@ -18,6 +18,7 @@ constexpr char kDefaultExtension[] = "bak";
 constexpr char kHelpWord[] = "/?";
 
 std::string keptTail;
+bool keptHelp = false;
 
 void AppendAsCp437(const std::string& utf8, std::string& tail) {
   for (size_t i = 0; i < utf8.size();) {
@@ -236,6 +237,7 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
   const CommandWords words = ReadCommandWords(argc, argv);
   CommandRequest request;
   if (words.help) {
+    request.help = true;
     request.tail = kHelpWord;
     return request;
   }
@@ -273,9 +275,12 @@ std::string CommandTailFrom(int argc, const char* const* argv) {
   return tail;
 }
 
-void KeepCommandTail(const std::string& tail) {
-  keptTail = tail.substr(0, kCommandTailCapacity);
+void KeepRequest(const CommandRequest& request) {
+  keptTail = request.tail.substr(0, kCommandTailCapacity);
+  keptHelp = request.help;
 }
 }  // namespace posix
 
 const std::string& posix::KeptCommandTail() { return keptTail; }
+
+bool posix::KeptHelpRequest() { return keptHelp; }

@@ -21,6 +21,7 @@ struct CommandRequest {
     kUnmount,  // the start directory does not exist: no drive at all
   };
   Action action = Action::kRun;
+  bool help = false;    // the run shows the usage, and the Linux help below
   std::string refusal;  // for kRefuse: what to tell the user
   std::string tail;     // code page 437
   Drive drive = Drive::kKeep;
@@ -41,7 +42,9 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
 // that is not UTF-8) becomes the inverted question mark, which no DOS name
 // holds and no pattern treats as a wildcard. At most 127 bytes.
 std::string CommandTailFrom(int argc, const char* const* argv);
-// Keeps the tail for ReadCommandTail.
-void KeepCommandTail(const std::string& tail);
+// Keeps what the run needs of the request: the tail for ReadCommandTail,
+// and whether help was asked for.
+void KeepRequest(const CommandRequest& request);
 const std::string& KeptCommandTail();
+bool KeptHelpRequest();
 }  // namespace posix
