@@ -119,8 +119,17 @@ uint16_t DosFindFirst(const char* pattern, uint16_t attributes);
 uint16_t DosFindNext();
 // INT 21h 41h, with the file's full path: the directory, a backslash and
 // the name as a search returned it. kDosAccessDenied for a read-only file
-// or one the back-end will not delete.
+// or one the back-end will not delete. Where the build allows it
+// (kDeletionMayBeReplaced), a back-end asked by its user to keep deleted
+// files or only to rehearse may answer one of these instead of kDosOk;
+// they are no DOS codes.
 uint16_t DosDeleteFile(const char* path);
+constexpr uint16_t kDosMovedToTrash = 0xFF01;       // gone into the trash
+constexpr uint16_t kDosDeletionRehearsed = 0xFF02;  // would go; still there
+// Writes, after a line's own words, what the host said of the last DOS
+// call that failed (a blank and "Permission denied", say), once; nothing
+// where the DOS code is all there is.
+void DosWriteFailureReason();
 // INT 21h 19h: the current drive, 0 for A.
 uint8_t DosCurrentDrive();
 // INT 21h 47h: the current directory of drive (0 the current drive, 1 A),

@@ -67,25 +67,49 @@ uint8_t AskAbout(const Text& name) {
   return answer;
 }
 
+// The file is gone from where it was: deleted, or moved to the trash.
+bool IsTaken(uint16_t code) {
+  return code == kDosOk ||
+         (kDeletionMayBeReplaced &&
+          (code == kDosMovedToTrash || code == kDosDeletionRehearsed));
+}
+
+// The words between a result line's marks.
+const char* ResultWords(uint16_t code) {
+  if (code == kDosOk) return " VUMED ";
+  if (kDeletionMayBeReplaced && code == kDosMovedToTrash) {
+    return " moved to the trash ";
+  }
+  if (kDeletionMayBeReplaced && code == kDosDeletionRehearsed) {
+    return " would be VUMED ";
+  }
+  return " ERROR erasing this file! ";
+}
+
 void DeleteAndReport(const Text& name) {
   FullName fullName;
   StoreText(fullName, CurrentPath);
   AppendChar(fullName, '\\');
   AppendText(fullName, name);
   AppendChar(fullName, '\0');
-  const bool deleted =
-      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars)) == kDosOk;
-  // Counted before the line: a break while it is written ends the run.
-  if (deleted) {
+  const uint16_t code =
+      DosDeleteFile(reinterpret_cast<const char*>(fullName.chars));
+  // Counted before the line: a break while it is written ends the run. A
+  // rehearsal counts as the deletion it stands for.
+  if (IsTaken(code)) {
     ++Totals.deleted;
   } else {
     ++Totals.failed;
   }
+  // A rehearsal's marks cannot be taken for a deletion's.
+  const bool rehearsed =
+      kDeletionMayBeReplaced && code == kDosDeletionRehearsed;
   UseBright();
   WriteLiteral("  ");
-  WriteText(RepeatChar(kOpeningMark, kMarkLength));
-  WriteLiteral(deleted ? " VUMED " : " ERROR erasing this file! ");
-  WriteText(RepeatChar(kClosingMark, kMarkLength));
+  WriteText(RepeatChar(rehearsed ? kRehearsalMark : kOpeningMark, kMarkLength));
+  WriteLiteral(ResultWords(code));
+  WriteText(RepeatChar(rehearsed ? kRehearsalMark : kClosingMark, kMarkLength));
+  if (!IsTaken(code)) DosWriteFailureReason();
   EndLine();
   UseNormal();
 }

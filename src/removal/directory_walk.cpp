@@ -31,6 +31,9 @@ void SayPassedOver(const char* why) {
   WriteLiteral(why);
   WriteLiteral(" ");
   WriteText(RepeatChar(kClosingMark, kMarkLength));
+  // A directory that could not be read failed a DOS call; one too deep or
+  // with too long a path did not.
+  if (why == kReadingFailed) DosWriteFailureReason();
   EndLine();
   UseNormal();
   ConsoleClearToEndOfLine();

@@ -16,6 +16,8 @@ void WriteText(const CountedString<Capacity>& text) {
 constexpr uint8_t kOpeningMark = 175;
 constexpr uint8_t kClosingMark = 174;
 constexpr uint8_t kMarkLength = 3;
+// Code page 437's middle dot: the marks around a deletion only rehearsed.
+constexpr uint8_t kRehearsalMark = 250;
 
 // Pieces of a path the user reads (see ConsoleWritePathPiece).
 template <TextSize Capacity>

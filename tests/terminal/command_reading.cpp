@@ -2,6 +2,7 @@
 // directory (drive C:), so the harness can hand the virtual PC the same
 // request:
 //   action run|version|refuse
+//   help yes|no
 //   drive keep|move|unmount
 //   at HOST-PATH            (for move)
 //   tail TEXT               (code page 437)
@@ -25,8 +26,8 @@ int main(int argc, char** argv) {
   const char* drive = request.drive == Drive::kKeep     ? "keep"
                       : request.drive == Drive::kMoveTo ? "move"
                                                         : "unmount";
-  printf("action %s\ndrive %s\nat %s\ntail %s\nrefusal %s\n", action, drive,
-         request.driveHostPath.c_str(), request.tail.c_str(),
-         request.refusal.c_str());
+  printf("action %s\nhelp %s\ndrive %s\nat %s\ntail %s\nrefusal %s\n", action,
+         request.help ? "yes" : "no", drive, request.driveHostPath.c_str(),
+         request.tail.c_str(), request.refusal.c_str());
   return 0;
 }

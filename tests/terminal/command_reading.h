@@ -13,6 +13,7 @@ namespace terminal {
 
 struct CommandReading {
   bool refused = false;
+  bool help = false;       // the usage, then the terminal build's Linux help
   std::string refusal;     // what vume writes before it ends with status 3
   bool unmounted = false;  // the start directory is missing: no drive
   std::string movedTo;     // drive C: moved to this DOS path ("C:\V1.2")

@@ -40,6 +40,7 @@ CommandReading ReadCommandLine(const std::string& drive,
   CommandReading reading;
   reading.refused = Value(output, "action") == "refuse";
   reading.refusal = Value(output, "refusal");
+  reading.help = Value(output, "help") == "yes";
   const std::string placed = Value(output, "drive");
   reading.unmounted = placed == "unmount";
   if (placed == "move") reading.movedTo = DosPathOf(Value(output, "at"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/posix/command_line/linux_help.h"
 #include "platform/posix/process/run_summary.h"
 #include "text/console_text.h"
 
@@ -27,6 +28,20 @@ bool AddRunSummary(sim::VirtualPc& pc) {
   ConsoleWriteText(reinterpret_cast<const uint8_t*>(line.data()),
                    static_cast<uint8_t>(line.size()));
   EndLineAndClear();
+  return true;
+}
+
+bool AddLinuxHelp(sim::VirtualPc& pc, const sim::Outcome& outcome) {
+  if (!outcome.ended || outcome.status != 0 || outcome.faultReportShown) {
+    return false;
+  }
+  sim::MachineScope scope(pc);
+  for (size_t line = 0; line < posix::kLinuxHelpLines; ++line) {
+    const std::string_view text = posix::kLinuxHelp[line];
+    ConsoleWriteText(reinterpret_cast<const uint8_t*>(text.data()),
+                     static_cast<uint8_t>(text.size()));
+    EndLineAndClear();
+  }
   return true;
 }
 

@@ -15,6 +15,11 @@ namespace terminal {
 // it. Returns whether the walk was complete.
 bool AddRunSummary(sim::VirtualPc& pc);
 
+// After a help request the terminal build shows its Linux help below the
+// usage screen: it is written on the virtual PC's screen as the terminal
+// build writes it. Returns whether it was.
+bool AddLinuxHelp(sim::VirtualPc& pc, const sim::Outcome& outcome);
+
 // The status the terminal build ends with where the PC's run ended with
 // outcome: 130 for a run stopped by Ctrl-C, the PC's errorlevel otherwise.
 int TerminalStatus(const sim::Scenario& scenario, const sim::VirtualPc& pc,

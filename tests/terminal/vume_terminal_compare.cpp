@@ -172,6 +172,9 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
         "known difference applied: the summary line after a complete "
         "walk\n");
   }
+  if (reading.help && terminal::AddLinuxHelp(*pc, outcome)) {
+    printf("known difference applied: the Linux help below the usage\n");
+  }
   const int status = terminal::TerminalStatus(scenario, *pc, outcome);
   if (status != outcome.status) {
     printf(

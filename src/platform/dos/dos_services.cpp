@@ -56,3 +56,6 @@ uint8_t DosCurrentDrive() {
 uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
   return CallDos(0x4700, 0, drive, path);
 }
+
+// The DOS code is all there is to say.
+void DosWriteFailureReason() {}

@@ -40,3 +40,12 @@ uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
 // Linux programs and scripts (Makefile, configure, a compiled program)
 // usually have no extension.
 bool DosProgramsHaveNoExtension() { return true; }
+
+void DosWriteFailureReason() {
+  if (installed == nullptr) return;
+  const std::string reason = installed->TakeFailureReason();
+  if (reason.empty()) return;
+  const std::string words = "  " + reason;
+  ConsoleWriteText(reinterpret_cast<const uint8_t*>(words.data()),
+                   static_cast<TextSize>(words.size()));
+}

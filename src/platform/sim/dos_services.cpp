@@ -276,3 +276,6 @@ uint16_t DosCurrentDirectory(uint8_t drive, char path[64]) {
   path[length] = '\0';
   return kDosOk;
 }
+
+// The DOS code is all there is to say.
+void DosWriteFailureReason() {}

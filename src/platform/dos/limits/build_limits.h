@@ -15,3 +15,6 @@ constexpr TextSize kFileNameCapacity = 12;
 // gets a line of its own. DOS passes them over without a word, and the
 // screens of the DOS program stay as they are.
 constexpr bool kSayWhatIsPassedOver = false;
+// Whether a deletion may be rehearsed or move the file to a trash instead:
+// on DOS a deletion deletes.
+constexpr bool kDeletionMayBeReplaced = false;

@@ -54,6 +54,10 @@ class DosDrive {
   // UTF-8. A name that leads to no entry any more shows as its DOS name.
   std::string ShownPath(std::string_view dosPath);
 
+  // What the host said of the last call that failed, once: "Permission
+  // denied", say; empty when nothing failed since it was last taken.
+  std::string TakeFailureReason() { return std::move(failureReason_); }
+
   // Tests: called as a deletion begins, once it knows which host file it
   // means (by its directory's host path below the root and its name) and
   // before it opens the directory and checks both are what was shown.
@@ -80,6 +84,7 @@ class DosDrive {
   ListingCache listings_;
   ShownFiles shown_;
   FindRecord* transfer_ = nullptr;
+  std::string failureReason_;
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
   std::string startHostPath_;

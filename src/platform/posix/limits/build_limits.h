@@ -15,3 +15,6 @@ constexpr TextSize kFileNameCapacity = 255;
 // A directory the walk cannot search, or cannot hold the path of, gets a
 // line in the error colour: nothing is passed over without a word.
 constexpr bool kSayWhatIsPassedOver = true;
+// A deletion may be rehearsed (a dry run) or move the file to the trash,
+// as the user asks; the result line then says which.
+constexpr bool kDeletionMayBeReplaced = true;
