@@ -1,0 +1,65 @@
+#include "platform/posix/names/shown_text.h"
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "platform/shared/code_page_437.h"
+
+namespace posix {
+namespace {
+constexpr uint8_t kDelete = 0x7F;
+
+void AppendOctal(uint8_t byte, std::string& shown) {
+  char escape[5];
+  snprintf(escape, sizeof escape, "\\%03o", byte);
+  shown += escape;
+}
+
+// Characters that reorder the text around them: a name could show as
+// another name.
+bool TurnsTextAround(uint32_t codePoint) {
+  return (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x200E ||
+         codePoint == 0x200F || codePoint == 0x061C;
+}
+
+// C0 and C1 control codes and DEL: a terminal acts on them.
+bool IsControl(uint32_t codePoint) {
+  return codePoint < 0x20 || codePoint == kDelete ||
+         (codePoint >= 0x80 && codePoint < 0xA0);
+}
+}  // namespace
+
+std::string ShownText(std::string_view text, bool localeIsUtf8) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const uint8_t byte = static_cast<uint8_t>(text[at]);
+    if (byte >= 0x20 && byte < kDelete) {
+      if (byte == '\\') shown.push_back('\\');
+      shown.push_back(static_cast<char>(byte));
+      ++at;
+      continue;
+    }
+    uint32_t codePoint = 0;
+    const size_t length = DecodeUtf8(text, at, codePoint);
+    if (length == 0 || IsControl(codePoint) || !localeIsUtf8) {
+      // One byte at a time: what follows a bad byte may still be text.
+      const size_t bytes = length == 0 || IsControl(codePoint) ? 1 : length;
+      for (size_t i = 0; i < bytes; ++i) {
+        AppendOctal(static_cast<uint8_t>(text[at + i]), shown);
+      }
+      at += bytes;
+    } else if (TurnsTextAround(codePoint)) {
+      char escape[12];
+      snprintf(escape, sizeof escape, "\\u%04X", codePoint);
+      shown += escape;
+      at += length;
+    } else {
+      shown.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return shown;
+}
+}  // namespace posix

@@ -1,0 +1,41 @@
+// Host text shown to the user: nothing in it may act on the terminal, and
+// what is escaped stays readable and unambiguous.
+#include "platform/posix/names/shown_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Case {
+  const char* what;
+  std::string text;
+  bool utf8;
+  std::string shown;
+};
+
+TEST(ShownTextTest, NoByteActsOnTheTerminal) {
+  const Case cases[] = {
+      {"plain names stay", "docs/letter draft.bak", true,
+       "docs/letter draft.bak"},
+      {"other scripts stay in UTF-8", "日本語のメモ.bak", true,
+       "日本語のメモ.bak"},
+      {"a title-setting sequence", "-\x1b]2;OWNED\a.bak", true,
+       "-\\033]2;OWNED\\007.bak"},
+      {"colour sequence", "bell\x1b[31mred.bak", true, "bell\\033[31mred.bak"},
+      {"DEL and a line break", "a\x7f\nb", true, "a\\177\\012b"},
+      {"a byte that is no UTF-8", "caf\xe9.bak", true, "caf\\351.bak"},
+      {"a cut character", "x\xe6\x97", true, "x\\346\\227"},
+      {"a C1 control (8-bit CSI) in UTF-8",
+       "a\xc2\x9b"
+       "31m",
+       true, "a\\302\\23331m"},
+      {"a backslash is doubled", "back\\slash.bak", true, "back\\\\slash.bak"},
+      {"text turned around", "evil\xe2\x80\xaegpj.bak", true,
+       "evil\\u202Egpj.bak"},
+      {"outside UTF-8 locales every byte above ASCII", "café", false,
+       "caf\\303\\251"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(posix::ShownText(c.text, c.utf8), c.shown) << c.what;
+  }
+}
+}  // namespace
