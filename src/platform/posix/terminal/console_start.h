@@ -4,6 +4,8 @@
 // program printed anything.
 #pragma once
 
+#include <stdint.h>
+
 namespace posix {
 // terminalFd: the terminal to use (taken over and closed at the end), or
 // -1 for none.
