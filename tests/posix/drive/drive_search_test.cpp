@@ -259,7 +259,7 @@ TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
   constexpr int kLevels = 300;
   std::string host;
   for (int level = 0; level < kLevels; ++level) {
-    host += (level ? "/" : "") + std::string("d");
+    host += level ? "/d" : "d";
     MakeDirectory(OnDrive(host));
     MakeFile(OnDrive(host + "/a.bak"));
     MakeFile(OnDrive(host + "/b.bak"));
@@ -315,7 +315,8 @@ TEST_F(DriveTest, AWholeWalkDeletesEverythingAndKeepsFewDescriptors) {
   constexpr int kLevels = 25;
   std::string host;
   for (int level = 0; level < kLevels; ++level) {
-    host += (level ? "/" : "") + std::string("level ") + std::to_string(level);
+    host += level ? "/level " : "level ";
+    host += std::to_string(level);
     MakeDirectory(OnDrive(host));
     for (const char* sibling : {"/a", "/b"}) {
       MakeDirectory(OnDrive(host + sibling));
