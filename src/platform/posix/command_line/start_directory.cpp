@@ -1,6 +1,7 @@
 #include "platform/posix/command_line/start_directory.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/host/host_calls.h"
 #include "platform/posix/names/dos_names.h"
 
 namespace posix {
@@ -99,11 +101,12 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
   StartDirectory found;
   found.dosPath = std::string(1, kDriveLetter) + ":";
   for (const std::string& level : levels) {
-    const int fd = drive.tree().OpenDirectory(found.hostPath);
-    if (fd < 0) return StartDirectory();
+    HostTree& tree = drive.tree();
+    const int fd = tree.OpenDirectory(found.hostPath);
     DirectoryListing listing;
-    const bool listed = ListDirectory(fd, listing);
-    close(fd);
+    const bool listed = fd >= 0 && tree.ListDirectory(fd, listing);
+    if (!listed) tree.NoteFailure(errno, "search", found.hostPath);
+    if (fd >= 0) hostCalls.close(fd);
     if (!listed) return StartDirectory();
     const std::shared_ptr<NameTable> table =
         drive.names().TableWith(found.hostPath, listing.names);
@@ -121,8 +124,11 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
     found.dosPath += "\\" + shown;
   }
   const int fd = drive.tree().OpenDirectory(found.hostPath);
-  if (fd < 0) return StartDirectory();
-  close(fd);
+  if (fd < 0) {
+    drive.tree().NoteFailure(errno, "search", found.hostPath);
+    return StartDirectory();
+  }
+  hostCalls.close(fd);
   found.found = StartDirectory::Found::kYes;
   return found;
 }

@@ -51,17 +51,23 @@ class DosDrive {
   void SetDeletionHook(DeletionHook hook) { deletionHook_ = std::move(hook); }
 
  private:
+  // What a search makes of one entry it looks at.
+  enum class Verdict { kShow, kSkip, kFail };
+
   uint16_t NextMatch(FindRecord& record);
   bool Matches(const Search& search, uint32_t position, std::string& shown);
-  bool Examine(Search& search, uint32_t position, uint8_t& attributes);
-  uint16_t RemoveShownFile(int dirFd, const ShownDirectory& shown,
-                           const std::string& hostName);
+  Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
+                  uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
   bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
                    DirectoryListing& listing);
   void NoteRemoval(int dirFd, const HostFacts& before,
                    const std::string& hostName);
+  // The DOS error for a call that failed with error, noted with the path.
+  uint16_t SearchFailure(int error, const std::string& hostPath);
+  uint16_t DeletionFailure(int error, const std::string& hostPath,
+                           const std::string& hostName);
 
   HostTree tree_;
   DosNameSpace names_;

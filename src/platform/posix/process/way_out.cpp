@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <string>
 
 #include "control/exit_path.h"
 #include "control/run_state.h"
@@ -22,6 +23,7 @@ constexpr uint8_t kStoppedByCtrlC = 128 + SIGINT;
 
 int outputError = 0;
 bool outOfMemory = false;
+std::string hostShortage;
 bool returning = false;
 
 void Report(const char* text, size_t length) {
@@ -37,7 +39,8 @@ void Report(const char* text, size_t length) {
 
 uint8_t StatusToEndWith(uint8_t status) {
   if (StoppedByUser()) return kStoppedByCtrlC;
-  const bool cutShort = outputError != 0 || outOfMemory;
+  const bool cutShort =
+      outputError != 0 || outOfMemory || !hostShortage.empty();
   return cutShort && status == kStatusNothingFailed ? kStatusSomethingFailed
                                                     : status;
 }
@@ -48,6 +51,11 @@ void EndRunOnOutputFailure(int error) {
   // A failure while the way out writes its last bytes only sets the status.
   if (outputError == 0) outputError = error;
   if (!returning) EndProcess(kStatusSomethingFailed);
+}
+
+void EndRunOnHostShortage(const std::string& report) {
+  hostShortage = "vume: " + report + "\n";
+  EndProcess(kStatusSomethingFailed);
 }
 
 void EndRunWhenMemoryRunsOut() {
@@ -67,6 +75,7 @@ void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
   posix::PutBackSignalHandlers();
   if (showFaultReport) Report(kFaultReport, sizeof kFaultReport - 1);
   if (outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
+  Report(hostShortage.data(), hostShortage.size());
   if (posix::EndingSignal() != 0) posix::EndAsSignal(posix::EndingSignal());
   if (outputError == EPIPE) posix::EndAsSignal(SIGPIPE);
   _exit(StatusToEndWith(status));

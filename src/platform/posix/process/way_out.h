@@ -1,15 +1,22 @@
 // Endings of the terminal build's own, and how each one is told to the
 // system: a run ended by a signal ends as that signal would, one stopped
-// by Ctrl-C with 130, one cut short by a failing standard output or by
-// running out of memory with at least status 1.
+// by Ctrl-C with 130, one cut short by a failing standard output, by
+// running out of memory or by the host running short of descriptors with
+// at least status 1.
 #pragma once
 
 #include <stdint.h>
+
+#include <string>
 
 namespace posix {
 // Standard output failed with error: the run ends through the exit path.
 // EPIPE (the reader went away) ends it as SIGPIPE would.
 void EndRunOnOutputFailure(int error);
+// The file layer found the host short of descriptors or kernel memory:
+// the run ends through the exit path, and report ("cannot search ./x: Too
+// many open files") goes to standard error once the terminal is put back.
+[[noreturn]] void EndRunOnHostShortage(const std::string& report);
 // Makes running out of memory end the run through the exit path instead of
 // an exception the core cannot pass.
 void EndRunWhenMemoryRunsOut();
