@@ -225,6 +225,76 @@ TEST_F(DriveTest, ADirectoryMovedOutOfTheDriveDuringTheWalkLosesNothing) {
   EXPECT_TRUE(Exists(Outside("moved/inner/x.bak")));
 }
 
+// The inode numbers of the file shown and of the one written in its place,
+// for the statx below.
+ino_t shownInode = 0;
+ino_t writtenInode = 0;
+
+// The host as ext4 shows it when a file is written right after one was
+// removed: the new file has the number the removed one had.
+int StatxWithTheNumberGivenAgain(int dirFd, const char* path, int flags,
+                                 unsigned mask, struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  if (result == 0 && status->stx_ino == writtenInode) {
+    status->stx_ino = shownInode;
+  }
+  return result;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(SwapTest, AFileWrittenInPlaceOfTheOneShownStaysThoughItHasItsNumber) {
+  // An editor rewriting its backup removes it and writes it anew while the
+  // question waits. ext4 gives the new file the inode number of the old
+  // one almost always; here it always has it, so only the birth time can
+  // tell the two apart.
+  struct statx birth;
+  ASSERT_EQ(
+      statx(AT_FDCWD, OnDrive("sub/x.bak").c_str(), 0, STATX_BTIME, &birth), 0);
+  if ((birth.stx_mask & STATX_BTIME) == 0) {
+    GTEST_SKIP() << "the file system under /tmp keeps no birth times; the "
+                    "change time stands in (see WithoutBirthTimes...)";
+  }
+  shownInode = InodeOf(OnDrive("sub/x.bak"));
+  EXPECT_TRUE(RefusedWith([&] {
+    ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+    MakeFile(OnDrive("sub/x.bak"));
+    writtenInode = InodeOf(OnDrive("sub/x.bak"));
+    posix::hostCalls.statx = StatxWithTheNumberGivenAgain;
+  }));
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+}
+
+// The host as a file system without birth times shows it.
+int StatxWithoutBirthTimes(int dirFd, const char* path, int flags,
+                           unsigned mask, struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  status->stx_mask &= ~STATX_BTIME;
+  return result;
+}
+
+TEST_F(DriveTest, WithoutBirthTimesAFileIsToldByItsChangeTimeADirectoryByNone) {
+  posix::hostCalls.statx = StatxWithoutBirthTimes;
+  MakeDirectory(OnDrive("sub"));
+  for (const char* name : {"a.bak", "b.bak", "changed.bak"}) {
+    MakeFile(OnDrive(std::string("sub/") + name));
+  }
+  std::vector<std::string> shown = NamesFound("C:\\sub\\*.BAK");
+  ASSERT_EQ(shown.size(), 3u);
+  // Each deletion changes the directory's change time: the next one in it
+  // must still find the directory listed.
+  EXPECT_EQ(DosDeleteFile("C:\\sub\\a.bak"), kDosOk);
+  EXPECT_EQ(DosDeleteFile("C:\\sub\\b.bak"), kDosOk);
+  // Any change to the file after it was shown keeps it: without a birth
+  // time, a file written in place of another may have the same number.
+  ASSERT_EQ(chmod(OnDrive("sub/changed.bak").c_str(), 0644), 0);
+  EXPECT_NE(DosDeleteFile("C:\\sub\\changed.bak"), kDosOk);
+  EXPECT_TRUE(Exists(OnDrive("sub/changed.bak")));
+}
+
 TEST_F(SwapTest, NothingIsRefusedWithoutASwap) {
   EXPECT_FALSE(RefusedWith([] {}));
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));

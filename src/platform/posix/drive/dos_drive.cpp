@@ -38,6 +38,7 @@ const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 bool DosDrive::Mount(const char* hostDirectory) {
   searches_.CloseAll();
   listings_.Clear();
+  failedSearches_.clear();
   names_.Forget();
   return tree_.Mount(hostDirectory);
 }
@@ -45,6 +46,7 @@ bool DosDrive::Mount(const char* hostDirectory) {
 bool DosDrive::MoveRootTo(const std::string& hostPath) {
   searches_.CloseAll();
   listings_.Clear();
+  failedSearches_.clear();
   names_.Forget();  // its tables name paths below the old root
   return tree_.MoveRootTo(hostPath);
 }
@@ -52,6 +54,7 @@ bool DosDrive::MoveRootTo(const std::string& hostPath) {
 void DosDrive::Unmount() {
   searches_.CloseAll();
   listings_.Clear();
+  failedSearches_.clear();
   names_.Forget();
   tree_.Unmount();
 }
@@ -199,6 +202,19 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   auto search = std::make_unique<Search>();
   const uint16_t found = names_.HostPathOf(path.directories, search->hostPath);
   if (found != kDosOk) return found;
+  const std::string hostPath = search->hostPath;
+  const auto failed = failedSearches_.find(hostPath);
+  if (failed != failedSearches_.end()) return failed->second;
+  search->pattern = path.last;
+  search->attributes = static_cast<uint8_t>(attributes & 0xFF);
+  const uint16_t code = BeginSearch(std::move(search));
+  if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {
+    failedSearches_.emplace(hostPath, code);
+  }
+  return code;
+}
+
+uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   // Deletions open their directory from the root again: a directory moved
   // out of the drive meanwhile lists, but loses nothing.
   ParkedDirectory directory;
@@ -217,8 +233,6 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   search->dotEntries = !search->hostPath.empty();
   search->table = names_.TableWith(search->hostPath, search->listing.names);
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);
-  search->pattern = path.last;
-  search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   searches_.Open(std::move(search), fd, *transfer_);
   return NextMatch(*transfer_);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/backend.h"
 #include "platform/posix/drive/search_table.h"
@@ -54,6 +55,7 @@ class DosDrive {
   // What a search makes of one entry it looks at.
   enum class Verdict { kShow, kSkip, kFail };
 
+  uint16_t BeginSearch(std::unique_ptr<Search> search);
   uint16_t NextMatch(FindRecord& record);
   bool Matches(const Search& search, uint32_t position, std::string& shown);
   Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
@@ -74,6 +76,13 @@ class DosDrive {
   SearchTable searches_;
   ListingCache listings_;
   ShownFiles shown_;
+  // The directories whose search failed from its start, with the error:
+  // every later search of one fails alike. The program takes a pass whose
+  // first search fails for one that found nothing, and counts the
+  // directory as passed over when the walk's search of it fails too, so
+  // that search must not succeed where the pass's failed (a failure that
+  // came and went).
+  std::unordered_map<std::string, uint16_t> failedSearches_;
   FindRecord* transfer_ = nullptr;
   DeletionHook deletionHook_;
 };
