@@ -172,6 +172,19 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
   EXPECT_EQ(NamesFound("C:\\*.TXT").size(), static_cast<size_t>(kFiles));
 }
 
+TEST_F(DriveTest, AnEntryGoneSinceTheListingWasReadIsPassedOver) {
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/a.bak"));
+  MakeFile(OnDrive("sub/b.bak"));
+  FindRecord record = {};
+  DosSetTransferAddress(&record);
+  ASSERT_EQ(DosFindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+  const std::string other =
+      record.name == std::string("a.bak") ? "b.bak" : "a.bak";
+  ASSERT_EQ(unlink(OnDrive("sub/" + other).c_str()), 0);
+  EXPECT_EQ(DosFindNext(), kDosNoMoreFiles) << "the search goes to its end";
+}
+
 TEST_F(DriveTest, ASearchAfterDeletionsShowsOnlyWhatIsLeft) {
   MakeDirectory(OnDrive("docs"));
   MakeFile(OnDrive("docs/readme"));

@@ -39,6 +39,9 @@ class PlainRunTest : public TemporaryDriveTest {
     return status;
   }
 
+  // What RunAsAnotherUser gives when it cannot become another user.
+  static constexpr int kCannotChangeUser = 125;
+
   // Run, as a user other than root where the test runs as root: root
   // reads every directory whatever its mode says.
   int RunAsAnotherUser(const std::vector<std::string>& arguments) {
@@ -53,7 +56,7 @@ class PlainRunTest : public TemporaryDriveTest {
     if (child == 0) {
       if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) ||
           setresuid(kNobody, kNobody, kNobody) != 0) {
-        _exit(125);
+        _exit(kCannotChangeUser);
       }
       _exit(Run(arguments, "") & 0xFF);
     }
@@ -155,7 +158,9 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   MakeFile("open/a.bak");
   MakeFile("shut/b.bak");
   ASSERT_EQ(chmod((drive_ + "/shut").c_str(), 0), 0);
-  ASSERT_EQ(RunAsAnotherUser({"/b"}), 1) << output_;
+  const int status = RunAsAnotherUser({"/b"});
+  if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
+  ASSERT_EQ(status, 1) << output_;
   // The directory's own line, then what became of it (its name's letter
   // case is the name layer's business).
   std::string lower = output_;
@@ -169,5 +174,26 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   EXPECT_FALSE(Exists("open/a.bak")) << output_;
   chmod((drive_ + "/shut").c_str(), 0755);
   EXPECT_TRUE(Exists("shut/b.bak"));
+}
+TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
+  // Mode 0600: its names can be read, but none of its entries examined.
+  ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/listed"));
+  MakeFile("listed/a.bak");
+  MakeFile("b.bak");
+  ASSERT_EQ(chmod((drive_ + "/listed").c_str(), 0600), 0);
+  const int status = RunAsAnotherUser({"/b"});
+  chmod((drive_ + "/listed").c_str(), 0755);
+  if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(status, 1) << output_;
+  EXPECT_NE(output_.find("C:\\listed\n  \u00BB\u00BB\u00BB ERROR reading this "
+                         "directory! \u00AB\u00AB\u00AB\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "
+                         "passed over"),
+            std::string::npos)
+      << output_;
+  EXPECT_TRUE(Exists("listed/a.bak"));
+  EXPECT_FALSE(Exists("b.bak"));
 }
 }  // namespace
