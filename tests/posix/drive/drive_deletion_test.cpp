@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,6 +321,58 @@ TEST_F(DriveTest, OnlyTheFileASearchShowedIsDeleted) {
   ASSERT_EQ(NamesFound("C:\\sub\\x.bak"), std::vector<std::string>{"x.bak"});
   EXPECT_EQ(DosDeleteFile("C:\\sub\\x.bak"), kDosOk);
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
+}
+
+// The error every opening of a directory fails with, in the test below.
+int openingError = 0;
+
+int OpenAtFailing(int, const char*, int) {
+  errno = openingError;
+  return -1;
+}
+
+int OpenAt2Failing(int, const char*, const struct open_how*) {
+  errno = openingError;
+  return -1;
+}
+
+TEST_F(DriveTest, AHostShortOfDescriptorsOrMemoryIsToldWithItsReason) {
+  // Not the entry's fault: the drive keeps the host's reason for the run's
+  // end to tell (the Dos* services then end the run, so the drive is
+  // called directly here).
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/x.bak"));
+  struct Case {
+    int error;
+    uint16_t code;  // DOS's own: too many open files, insufficient memory
+  };
+  for (const Case& c : {Case{EMFILE, 4}, Case{ENFILE, 4}, Case{ENOMEM, 8}}) {
+    SCOPED_TRACE(strerror(c.error));
+    const std::string reason = std::string(": ") + strerror(c.error);
+    posix::DosDrive drive;
+    ASSERT_TRUE(drive.Mount(root_.c_str()));
+    FindRecord record = {};
+    drive.SetTransferAddress(&record);
+    ASSERT_EQ(drive.FindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+    EXPECT_EQ(drive.tree().ShortageReport(), "");
+    openingError = c.error;
+    posix::hostCalls.openat = OpenAtFailing;
+    posix::hostCalls.openat2 = OpenAt2Failing;
+    EXPECT_EQ(drive.DeleteFile("C:\\sub\\x.bak"), c.code);
+    EXPECT_EQ(drive.tree().ShortageReport(),
+              "cannot delete " + OnDrive("sub/x.bak") + reason);
+    posix::DosDrive other;
+    posix::hostCalls = kSystemCalls;
+    ASSERT_TRUE(other.Mount(root_.c_str()));
+    other.SetTransferAddress(&record);
+    posix::hostCalls.openat = OpenAtFailing;
+    posix::hostCalls.openat2 = OpenAt2Failing;
+    EXPECT_EQ(other.FindFirst("C:\\sub\\*.BAK", kAttrArchive), c.code);
+    EXPECT_EQ(other.tree().ShortageReport(),
+              "cannot search " + OnDrive("sub") + reason);
+    posix::hostCalls = kSystemCalls;
+    EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+  }
 }
 
 TEST_F(DriveTest, TheCurrentDirectoryIsTheRootOfDriveC) {

@@ -196,4 +196,37 @@ TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
   EXPECT_TRUE(Exists("listed/a.bak"));
   EXPECT_FALSE(Exists("b.bak"));
 }
+TEST_F(PlainRunTest, RunningOutOfDescriptorsEndsTheRunWithTheHostsReason) {
+  // From a limit that leaves no descriptor for the start directory to one
+  // that leaves enough: wherever they run out, the run ends with status 1
+  // and the host's reason, never blaming the start directory.
+  ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/x"));
+  int shortRuns = 0;
+  int status = -1;
+  for (const rlim_t limit : {4, 5, 6, 7, 8, 16}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    MakeFile("x/a.bak");
+    const std::string outputPath = base_ + "/output";
+    status = RunWithoutTerminal(drive_, {"x/*.bak", "/b"}, "/dev/null",
+                                outputPath, limit);
+    output_ = ReadWholeFile(outputPath);
+    EXPECT_EQ(output_.find("Invalid path specification!"), std::string::npos)
+        << output_;
+    const bool deleted = !Exists("x/a.bak");
+    EXPECT_EQ(deleted, output_.find("VUMED") != std::string::npos) << output_;
+    if (status == 0) {
+      EXPECT_TRUE(deleted) << output_;
+      continue;
+    }
+    ++shortRuns;
+    EXPECT_EQ(status, 1) << output_;
+    const size_t report = output_.find("vume: cannot ");
+    EXPECT_NE(report, std::string::npos) << output_;
+    EXPECT_NE(output_.find(": Too many open files\n", report),
+              std::string::npos)
+        << output_;
+  }
+  EXPECT_GT(shortRuns, 0) << "no limit was low enough to matter";
+  EXPECT_EQ(status, 0) << "16 descriptors are enough for this tree";
+}
 }  // namespace
