@@ -23,7 +23,9 @@ TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
       symlink(Outside("target.bak").c_str(), OnDrive("docs/link.bak").c_str()),
       0);
   ASSERT_EQ(mkfifo(OnDrive("docs/pipe.bak").c_str(), 0644), 0);
-  NamesFound("C:\\docs\\*.*");  // what a pass shows before it deletes
+  // Shown by a search that asks for everything: what it shows that is not
+  // a plain file is never recorded as shown, the rest is refused as it is.
+  FindAll("C:\\docs\\*.*", kAttrHidden | kAttrSystem | kAttrDirectory);
   struct Case {
     const char* path;
     const char* host;  // what must still exist afterwards; nullptr: gone
