@@ -13,6 +13,7 @@
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/host_calls.h"
 #include "platform/posix/names/dos_names.h"
+#include "platform/posix/names/name_case.h"
 
 namespace posix {
 namespace {
@@ -75,20 +76,20 @@ bool CouldBeDirectory(uint8_t type) {
 // name equal in any letter case, else the entry with that alias.
 size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
                    const std::string& typed) {
-  const std::string upper = UpperAscii(typed);
   size_t caseless = kNoEntry;
   int caselessCount = 0;
   for (size_t i = 0; i < listing.names.size(); ++i) {
     if (listing.names[i] == typed) return i;
-    if (UpperAscii(listing.names[i]) == upper) {
+    if (SameNameInAnyCase(listing.names[i], typed)) {
       caseless = i;
       ++caselessCount;
     }
   }
   if (caselessCount == 1) return caseless;
   if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
+  // Aliases are ASCII, in upper case.
   const std::string* host =
-      table == nullptr ? nullptr : table->HostNameOf(upper);
+      table == nullptr ? nullptr : table->HostNameOf(UpperAscii(typed));
   for (size_t i = 0; host != nullptr && i < listing.names.size(); ++i) {
     if (listing.names[i] == *host) return i;
   }
