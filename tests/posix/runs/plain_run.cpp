@@ -36,6 +36,8 @@ int RunWithoutTerminal(const std::string& directory,
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
     close(output);
+    // Only standard input, output and error: none the test runner left.
+    close_range(3, ~0U, 0);
     const struct rlimit limit = {descriptorLimit, descriptorLimit};
     if (descriptorLimit != 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) {
       _exit(125);
