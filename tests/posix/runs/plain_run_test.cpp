@@ -197,6 +197,12 @@ TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
   EXPECT_FALSE(Exists("b.bak"));
 }
 TEST_F(PlainRunTest, RunningOutOfDescriptorsEndsTheRunWithTheHostsReason) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own "
+                  "(its memory checks open a pipe), so a run short of them "
+                  "fails in the checks; the drive's own test and the "
+                  "failure sweep cover this under the sanitizers";
+#endif
   // From a limit that leaves no descriptor for the start directory to one
   // that leaves enough: wherever they run out, the run ends with status 1
   // and the host's reason, never blaming the start directory.

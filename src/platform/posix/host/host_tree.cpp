@@ -160,13 +160,12 @@ std::string HostTree::PathShown(const std::string& hostPath) const {
   return rootName_ + "/" + hostPath;
 }
 
-int HostTree::NoteFailure(int error, const char* doing,
-                          const std::string& hostPath) {
+void HostTree::NoteFailure(int error, const char* doing,
+                           const std::string& hostPath) {
   if (IsShortage(error) && shortage_.empty()) {
     shortage_ = std::string("cannot ") + doing + " " + PathShown(hostPath) +
                 ": " + strerror(error);
   }
-  return error;
 }
 
 int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {

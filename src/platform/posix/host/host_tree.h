@@ -113,8 +113,8 @@ class HostTree {
   // A call on hostPath (below the root) failed with error while doing
   // (such as "search"). Running out of descriptors or kernel memory is no
   // fault of the entry: the first such failure is kept, to be told as the
-  // host tells it. Returns error.
-  int NoteFailure(int error, const char* doing, const std::string& hostPath);
+  // host tells it.
+  void NoteFailure(int error, const char* doing, const std::string& hostPath);
   // "cannot search ./x: Too many open files", or "" when no call ran out.
   const std::string& ShortageReport() const { return shortage_; }
 
