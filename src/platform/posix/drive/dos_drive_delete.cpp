@@ -1,7 +1,7 @@
 // Deleting a file of drive C:, safe against a tree that changes meanwhile:
-// the directory and the file are opened and examined as they stand now,
-// the one list of refusals decides, and nothing comes between its last
-// check and the unlink.
+// the directory is opened anew, it and the file are examined as they stand
+// now, the one list of refusals decides, and nothing comes between its
+// last check and the unlink.
 #include <errno.h>
 #include <unistd.h>
 
