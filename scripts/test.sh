@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what the tests need, builds Vume twice (plain with warnings as
-# errors, then under AddressSanitizer and UndefinedBehaviorSanitizer), runs
-# every test in both builds, then runs each fuzz target for 20 seconds.
+# Sets up what the tests need, builds Vume twice (a Release build with
+# warnings as errors, as full optimisation brings warnings of its own, then
+# under AddressSanitizer and UndefinedBehaviorSanitizer), runs every test in
+# both builds, then runs each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_build build/ci-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_build build/ci-plain -DCMAKE_BUILD_TYPE=Release
 "$(dirname "$0")/check_package.sh" build/ci-plain
 run_build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVUME_SANITIZE=ON
 "$(dirname "$0")/fuzz.sh" 20

@@ -12,7 +12,8 @@ std::string DosPathOf(const std::string& hostPath) {
   std::istringstream parts(hostPath);
   for (std::string part; std::getline(parts, part, '/');) {
     if (part.empty() || part == ".") continue;
-    dos += "\\" + (part[0] == '.' ? part.substr(1) : part);
+    dos += '\\';
+    dos += part[0] == '.' ? part.substr(1) : part;
   }
   return dos;
 }
@@ -34,7 +35,8 @@ CommandReading ReadCommandLine(const std::string& drive,
   std::string command =
       "cd " + test_support::Quoted(drive) + " && " VUME_COMMAND_READING;
   for (const std::string& argument : arguments) {
-    command += " " + test_support::Quoted(argument);
+    command += ' ';
+    command += test_support::Quoted(argument);
   }
   const std::string output = test_support::RunCommand(command);
   CommandReading reading;

@@ -42,11 +42,13 @@ std::string HostPath(const std::string& dosPath, const std::string& root,
   std::string dos = dosPath.substr(0, 2);
   std::string host = root;
   for (const std::string& part : PartsOf(dosPath)) {
-    dos += "\\" + part;
+    dos += '\\';
+    dos += part;
     const auto found = attributes.find(dos);
     const bool hidden =
         found != attributes.end() && (found->second & kAttrHidden);
-    host += "/" + std::string(hidden ? "." : "") + part;
+    host += hidden ? "/." : "/";
+    host += part;
   }
   return host;
 }

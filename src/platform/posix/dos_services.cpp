@@ -2,10 +2,19 @@
 // the drive main installed; the current drive is C:, at its root.
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/process/way_out.h"
 
 namespace {
 posix::DosDrive* installed = nullptr;
 constexpr uint8_t kDriveC = 2;  // 0 is A:
+
+// A call that found the host short of descriptors or memory ends the run
+// with the host's reason: the entry it failed on is not to blame.
+uint16_t Checked(uint16_t code) {
+  const std::string& shortage = installed->tree().ShortageReport();
+  if (!shortage.empty()) posix::EndRunOnHostShortage(shortage);
+  return code;
+}
 }  // namespace
 
 namespace posix {
@@ -17,16 +26,19 @@ void DosSetTransferAddress(FindRecord* record) {
 }
 
 uint16_t DosFindFirst(const char* pattern, uint16_t attributes) {
-  return installed == nullptr ? kDosPathNotFound
-                              : installed->FindFirst(pattern, attributes);
+  return installed == nullptr
+             ? kDosPathNotFound
+             : Checked(installed->FindFirst(pattern, attributes));
 }
 
 uint16_t DosFindNext() {
-  return installed == nullptr ? kDosNoMoreFiles : installed->FindNext();
+  return installed == nullptr ? kDosNoMoreFiles
+                              : Checked(installed->FindNext());
 }
 
 uint16_t DosDeleteFile(const char* path) {
-  return installed == nullptr ? kDosPathNotFound : installed->DeleteFile(path);
+  return installed == nullptr ? kDosPathNotFound
+                              : Checked(installed->DeleteFile(path));
 }
 
 uint8_t DosCurrentDrive() { return kDriveC; }

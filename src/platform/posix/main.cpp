@@ -39,6 +39,12 @@ int main(int argc, char** argv) {
   drive.Mount(".");
   const posix::CommandRequest request = posix::TranslateCommandLine(
       argc, argv, posix::CurrentDriveLocation(), drive);
+  // The host short of descriptors or memory already: its reason, and the
+  // status of a run that could not do its work.
+  if (!drive.tree().ShortageReport().empty()) {
+    fprintf(stderr, "vume: %s\n", drive.tree().ShortageReport().c_str());
+    return kStatusSomethingFailed;
+  }
   if (request.action == posix::CommandRequest::Action::kRefuse) {
     fprintf(stderr, "vume: %s\n", request.refusal.c_str());
     return kStatusCommandRefused;

@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +23,9 @@ TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
       symlink(Outside("target.bak").c_str(), OnDrive("docs/link.bak").c_str()),
       0);
   ASSERT_EQ(mkfifo(OnDrive("docs/pipe.bak").c_str(), 0644), 0);
-  NamesFound("C:\\docs\\*.*");  // what a pass shows before it deletes
+  // Shown by a search that asks for everything: what it shows that is not
+  // a plain file is never recorded as shown, the rest is refused as it is.
+  FindAll("C:\\docs\\*.*", kAttrHidden | kAttrSystem | kAttrDirectory);
   struct Case {
     const char* path;
     const char* host;  // what must still exist afterwards; nullptr: gone
@@ -225,6 +229,76 @@ TEST_F(DriveTest, ADirectoryMovedOutOfTheDriveDuringTheWalkLosesNothing) {
   EXPECT_TRUE(Exists(Outside("moved/inner/x.bak")));
 }
 
+// The inode numbers of the file shown and of the one written in its place,
+// for the statx below.
+ino_t shownInode = 0;
+ino_t writtenInode = 0;
+
+// The host as ext4 shows it when a file is written right after one was
+// removed: the new file has the number the removed one had.
+int StatxWithTheNumberGivenAgain(int dirFd, const char* path, int flags,
+                                 unsigned mask, struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  if (result == 0 && status->stx_ino == writtenInode) {
+    status->stx_ino = shownInode;
+  }
+  return result;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(SwapTest, AFileWrittenInPlaceOfTheOneShownStaysThoughItHasItsNumber) {
+  // An editor rewriting its backup removes it and writes it anew while the
+  // question waits. ext4 gives the new file the inode number of the old
+  // one almost always; here it always has it, so only the birth time can
+  // tell the two apart.
+  struct statx birth;
+  ASSERT_EQ(
+      statx(AT_FDCWD, OnDrive("sub/x.bak").c_str(), 0, STATX_BTIME, &birth), 0);
+  if ((birth.stx_mask & STATX_BTIME) == 0) {
+    GTEST_SKIP() << "the file system under /tmp keeps no birth times; the "
+                    "change time stands in (see WithoutBirthTimes...)";
+  }
+  shownInode = InodeOf(OnDrive("sub/x.bak"));
+  EXPECT_TRUE(RefusedWith([&] {
+    ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+    MakeFile(OnDrive("sub/x.bak"));
+    writtenInode = InodeOf(OnDrive("sub/x.bak"));
+    posix::hostCalls.statx = StatxWithTheNumberGivenAgain;
+  }));
+  EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+}
+
+// The host as a file system without birth times shows it.
+int StatxWithoutBirthTimes(int dirFd, const char* path, int flags,
+                           unsigned mask, struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  status->stx_mask &= ~STATX_BTIME;
+  return result;
+}
+
+TEST_F(DriveTest, WithoutBirthTimesAFileIsToldByItsChangeTimeADirectoryByNone) {
+  posix::hostCalls.statx = StatxWithoutBirthTimes;
+  MakeDirectory(OnDrive("sub"));
+  for (const char* name : {"a.bak", "b.bak", "changed.bak"}) {
+    MakeFile(OnDrive(std::string("sub/") + name));
+  }
+  std::vector<std::string> shown = NamesFound("C:\\sub\\*.BAK");
+  ASSERT_EQ(shown.size(), 3u);
+  // Each deletion changes the directory's change time: the next one in it
+  // must still find the directory listed.
+  EXPECT_EQ(DosDeleteFile("C:\\sub\\a.bak"), kDosOk);
+  EXPECT_EQ(DosDeleteFile("C:\\sub\\b.bak"), kDosOk);
+  // Any change to the file after it was shown keeps it: without a birth
+  // time, a file written in place of another may have the same number.
+  ASSERT_EQ(chmod(OnDrive("sub/changed.bak").c_str(), 0644), 0);
+  EXPECT_NE(DosDeleteFile("C:\\sub\\changed.bak"), kDosOk);
+  EXPECT_TRUE(Exists(OnDrive("sub/changed.bak")));
+}
+
 TEST_F(SwapTest, NothingIsRefusedWithoutASwap) {
   EXPECT_FALSE(RefusedWith([] {}));
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
@@ -249,6 +323,58 @@ TEST_F(DriveTest, OnlyTheFileASearchShowedIsDeleted) {
   ASSERT_EQ(NamesFound("C:\\sub\\x.bak"), std::vector<std::string>{"x.bak"});
   EXPECT_EQ(DosDeleteFile("C:\\sub\\x.bak"), kDosOk);
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
+}
+
+// The error every opening of a directory fails with, in the test below.
+int openingError = 0;
+
+int OpenAtFailing(int, const char*, int) {
+  errno = openingError;
+  return -1;
+}
+
+int OpenAt2Failing(int, const char*, const struct open_how*) {
+  errno = openingError;
+  return -1;
+}
+
+TEST_F(DriveTest, AHostShortOfDescriptorsOrMemoryIsToldWithItsReason) {
+  // Not the entry's fault: the drive keeps the host's reason for the run's
+  // end to tell (the Dos* services then end the run, so the drive is
+  // called directly here).
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/x.bak"));
+  struct Case {
+    int error;
+    uint16_t code;  // DOS's own: too many open files, insufficient memory
+  };
+  for (const Case& c : {Case{EMFILE, 4}, Case{ENFILE, 4}, Case{ENOMEM, 8}}) {
+    SCOPED_TRACE(strerror(c.error));
+    const std::string reason = std::string(": ") + strerror(c.error);
+    posix::DosDrive drive;
+    ASSERT_TRUE(drive.Mount(root_.c_str()));
+    FindRecord record = {};
+    drive.SetTransferAddress(&record);
+    ASSERT_EQ(drive.FindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+    EXPECT_EQ(drive.tree().ShortageReport(), "");
+    openingError = c.error;
+    posix::hostCalls.openat = OpenAtFailing;
+    posix::hostCalls.openat2 = OpenAt2Failing;
+    EXPECT_EQ(drive.DeleteFile("C:\\sub\\x.bak"), c.code);
+    EXPECT_EQ(drive.tree().ShortageReport(),
+              "cannot delete " + OnDrive("sub/x.bak") + reason);
+    posix::DosDrive other;
+    posix::hostCalls = kSystemCalls;
+    ASSERT_TRUE(other.Mount(root_.c_str()));
+    other.SetTransferAddress(&record);
+    posix::hostCalls.openat = OpenAtFailing;
+    posix::hostCalls.openat2 = OpenAt2Failing;
+    EXPECT_EQ(other.FindFirst("C:\\sub\\*.BAK", kAttrArchive), c.code);
+    EXPECT_EQ(other.tree().ShortageReport(),
+              "cannot search " + OnDrive("sub") + reason);
+    posix::hostCalls = kSystemCalls;
+    EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
+  }
 }
 
 TEST_F(DriveTest, TheCurrentDirectoryIsTheRootOfDriveC) {

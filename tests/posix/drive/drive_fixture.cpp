@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+const posix::HostCalls kSystemCalls = posix::hostCalls;
+
 void PrintTo(const FoundEntry& entry, std::ostream* out) {
   *out << entry.name << "/" << std::hex << static_cast<int>(entry.attribute);
 }
@@ -24,6 +26,7 @@ void DriveTest::SetUp() {
 }
 
 void DriveTest::TearDown() {
+  posix::hostCalls = kSystemCalls;
   posix::InstallDosDrive(nullptr);
   std::filesystem::remove_all(base_);
 }

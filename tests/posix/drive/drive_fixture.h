@@ -12,6 +12,12 @@
 
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/host/host_calls.h"
+
+// The system's own host calls. A test may put others in posix::hostCalls
+// (to fail a call, or to show the host otherwise); each test ends with
+// these put back.
+extern const posix::HostCalls kSystemCalls;
 
 struct FoundEntry {
   std::string name;

@@ -43,17 +43,24 @@ TEST_F(DriveTest, EachHostKindHasItsAttributes) {
   ASSERT_EQ(symlink("/etc/passwd", OnDrive("link.txt").c_str()), 0);
   ASSERT_EQ(mkfifo(OnDrive("pipe").c_str(), 0644), 0);
   MakeSocket(OnDrive("sock"));
-  EXPECT_EQ(Sorted(FindAll("C:\\*.*", kEverything)),
-            (std::vector<FoundEntry>{
-                {"CONFIG~1", kAttrHidden | kAttrDirectory},
-                {"HIDDEN~1", kAttrHidden | kAttrArchive},
-                {"docs", kAttrDirectory},
-                {"link.txt", kAttrSystem},
-                {"locked.txt", kAttrReadOnly | kAttrArchive},
-                {"pipe", kAttrSystem},
-                {"plain.txt", kAttrArchive},
-                {"sock", kAttrSystem},
-            }));
+  // As listed with entry types, and as file systems that give none list
+  // them: then every entry's status tells, never following a link.
+  for (const bool withoutTypes : {false, true}) {
+    ASSERT_TRUE(drive_.Mount(root_.c_str()));  // no listing kept from before
+    drive_.tree().ListWithoutTypes(withoutTypes);
+    EXPECT_EQ(Sorted(FindAll("C:\\*.*", kEverything)),
+              (std::vector<FoundEntry>{
+                  {"CONFIG~1", kAttrHidden | kAttrDirectory},
+                  {"HIDDEN~1", kAttrHidden | kAttrArchive},
+                  {"docs", kAttrDirectory},
+                  {"link.txt", kAttrSystem},
+                  {"locked.txt", kAttrReadOnly | kAttrArchive},
+                  {"pipe", kAttrSystem},
+                  {"plain.txt", kAttrArchive},
+                  {"sock", kAttrSystem},
+              }))
+        << (withoutTypes ? "without entry types" : "with entry types");
+  }
 }
 
 TEST_F(DriveTest, HiddenSystemAndDirectoriesOnlyWhenAskedFor) {
@@ -90,6 +97,7 @@ TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
   MakeFile(OnDrive("caf\xC3\xA9/a.bak"));
   MakeFile(Outside("a.bak"));
   ASSERT_EQ(symlink(outside_.c_str(), OnDrive("out").c_str()), 0);
+  ASSERT_EQ(symlink("Docs", OnDrive("in").c_str()), 0);
   struct Case {
     const char* pattern;
     uint16_t code;
@@ -105,7 +113,11 @@ TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
       {"C:\\Docs\\LONGDI~1\\*.BAK", kDosPathNotFound},        // no alias needed
       {"C:\\NOPE\\*.BAK", kDosPathNotFound},
       {"C:\\..\\outside\\*.BAK", kDosPathNotFound},  // nothing above C:\ .
-      {"C:\\out\\*.BAK", kDosPathNotFound},          // a link is no way out
+      // Nor does ".." at C:\ stay there.
+      {"C:\\..\\Docs\\long directory\\*.BAK", kDosPathNotFound},
+      {"C:\\out\\*.BAK", kDosPathNotFound},  // a link is no way out
+      // Nor a way in: a link inside the drive, as a middle level.
+      {"C:\\in\\long directory\\*.BAK", kDosPathNotFound},
       {"C:\\Docs\\\\long directory\\*.BAK", kDosPathNotFound},
       {"C:\\D*\\*.BAK", kDosPathNotFound},
   };
@@ -125,6 +137,13 @@ TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
   EXPECT_NE(otherDrive, kDosOk);
   EXPECT_NE(otherDrive,
             kDosNoMoreFiles);  // so the run says the path is invalid
+}
+
+TEST_F(DriveTest, AnAliasShownMatchesThePatternAsTheNameItStandsFor) {
+  // a\.bak matches A?.BAK on its real name; its alias A_~1.BAK does not.
+  MakeFile(OnDrive("ab.bak"));
+  MakeFile(OnDrive("a\\.bak"));
+  EXPECT_EQ(NamesFound("C:\\A?.BAK"), std::vector<std::string>{"ab.bak"});
 }
 
 TEST_F(DriveTest, TheStartDirectoryLeadsWhereItWasTypedInUpperCase) {
@@ -170,6 +189,19 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
   EXPECT_EQ(deleted, kFiles);
   EXPECT_TRUE(NamesFound("C:\\*.BAK").empty());
   EXPECT_EQ(NamesFound("C:\\*.TXT").size(), static_cast<size_t>(kFiles));
+}
+
+TEST_F(DriveTest, AnEntryGoneSinceTheListingWasReadIsPassedOver) {
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/a.bak"));
+  MakeFile(OnDrive("sub/b.bak"));
+  FindRecord record = {};
+  DosSetTransferAddress(&record);
+  ASSERT_EQ(DosFindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+  const std::string other =
+      record.name == std::string("a.bak") ? "b.bak" : "a.bak";
+  ASSERT_EQ(unlink(OnDrive("sub/" + other).c_str()), 0);
+  EXPECT_EQ(DosFindNext(), kDosNoMoreFiles) << "the search goes to its end";
 }
 
 TEST_F(DriveTest, ASearchAfterDeletionsShowsOnlyWhatIsLeft) {
@@ -259,7 +291,7 @@ TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
   constexpr int kLevels = 300;
   std::string host;
   for (int level = 0; level < kLevels; ++level) {
-    host += (level ? "/" : "") + std::string("d");
+    host += level ? "/d" : "d";
     MakeDirectory(OnDrive(host));
     MakeFile(OnDrive(host + "/a.bak"));
     MakeFile(OnDrive(host + "/b.bak"));
@@ -315,7 +347,8 @@ TEST_F(DriveTest, AWholeWalkDeletesEverythingAndKeepsFewDescriptors) {
   constexpr int kLevels = 25;
   std::string host;
   for (int level = 0; level < kLevels; ++level) {
-    host += (level ? "/" : "") + std::string("level ") + std::to_string(level);
+    host += level ? "/level " : "level ";
+    host += std::to_string(level);
     MakeDirectory(OnDrive(host));
     for (const char* sibling : {"/a", "/b"}) {
       MakeDirectory(OnDrive(host + sibling));
@@ -360,14 +393,20 @@ TEST_F(DriveTest, ASearchWhoseDirectoryWasSwappedEndsWithAnError) {
 }
 
 // Run in a child with a mount namespace of its own, so the mount never
-// shows outside the test. Exit 0: all held; 1: a check failed; 77: the
-// machine cannot mount here.
-int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
+// shows outside the test. bindFrom: a directory of the drive's own file
+// system to mount there, or "" for a tmpfs. Exit 0: all held; 1: a check
+// failed; 77: the machine cannot mount here.
+int CheckMountPoint(const std::string& root, const std::string& mountPoint,
+                    const std::string& bindFrom) {
   if (unshare(CLONE_NEWNS) != 0) return 77;
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return 77;
-  if (mount("vume-test", mountPoint.c_str(), "tmpfs", 0, nullptr) != 0)
-    return 77;
+  const int mounted =
+      bindFrom.empty()
+          ? mount("vume-test", mountPoint.c_str(), "tmpfs", 0, nullptr)
+          : mount(bindFrom.c_str(), mountPoint.c_str(), nullptr, MS_BIND,
+                  nullptr);
+  if (mounted != 0) return 77;
   // The drive's root must be opened in the new namespace to see the mount.
   posix::DosDrive drive;
   posix::InstallDosDrive(&drive);
@@ -401,18 +440,24 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint) {
 
 TEST_F(DriveTest, AMountPointIsASystemEntryTheWalkNeverEnters) {
   MakeDirectory(OnDrive("mnt"));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(CheckMountPoint(root_, OnDrive("mnt")));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) {
-    GTEST_SKIP() << "this machine cannot mount a tmpfs in a private mount "
-                    "namespace (needs CAP_SYS_ADMIN), so the mount point case "
-                    "is not checked";
+  MakeDirectory(Outside("bound"));
+  // Another file system, and a bind mount of the drive's own: the same
+  // device, so only the mount point itself tells.
+  for (const std::string& bindFrom : {std::string(), Outside("bound")}) {
+    SCOPED_TRACE(bindFrom.empty() ? "tmpfs" : "bind mount");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(CheckMountPoint(root_, OnDrive("mnt"), bindFrom));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+      GTEST_SKIP() << "this machine cannot mount in a private mount "
+                      "namespace (needs CAP_SYS_ADMIN), so mount points are "
+                      "not checked";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 }  // namespace
 

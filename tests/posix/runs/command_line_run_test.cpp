@@ -183,6 +183,23 @@ TEST_F(CommandLineRunTest, LettersCaseAndCaseTwins) {
   Check({"twins, other case", {}, {"TWIN", "/b"}, {}});
 }
 
+TEST_F(CommandLineRunTest, AccentedLettersFoldInDirectoriesAsInNames) {
+  // One rule for a typed name against a name on disk: code page 437's,
+  // whose accented letters have both cases.
+  Check({"directory",
+         {"Caf\xC3\xA9/a.bak", "b.bak"},
+         {"CAF\xC3\x89/*.bak", "/b"},
+         {"Caf\xC3\xA9/a.bak"}});
+  Check({"extension",
+         {"x.b\xC3\xA4k", "y.bak"},
+         {".B\xC3\x84K", "/b"},
+         {"x.b\xC3\xA4k"}});
+  Check({"expanded by the shell",
+         {"x.b\xC3\xA4k", "y.B\xC3\x84K"},
+         {"x.b\xC3\xA4k", "y.B\xC3\x84K", "/b"},
+         {"x.b\xC3\xA4k", "y.B\xC3\x84K"}});
+}
+
 TEST_F(CommandLineRunTest, DirectoriesWithDotsAndBlanks) {
   const std::vector<std::string> tree = {"v1.2/src/a.bak", "v1.2/b.bak",
                                          "my docs/c.bak", "d.bak"};

@@ -22,17 +22,26 @@ void ExecProgram(const std::vector<std::string>& arguments) {
 int RunWithoutTerminal(const std::string& directory,
                        const std::vector<std::string>& arguments,
                        const std::string& inputPath,
-                       const std::string& outputPath) {
+                       const std::string& outputPath, rlim_t descriptorLimit) {
   const pid_t child = fork();
   if (child == 0) {
     setsid();
     if (chdir(directory.c_str()) != 0) _exit(126);
     setenv("PWD", directory.c_str(), 1);
-    dup2(open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
+    const int input = open(inputPath.c_str(), O_RDONLY);
+    dup2(input, STDIN_FILENO);
+    close(input);
     const int output =
         open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
+    close(output);
+    // Only standard input, output and error: none the test runner left.
+    close_range(3, ~0U, 0);
+    const struct rlimit limit = {descriptorLimit, descriptorLimit};
+    if (descriptorLimit != 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+      _exit(125);
+    }
     ExecProgram(arguments);
   }
   int status = -1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +12,13 @@
 // In a child process: becomes the program with these arguments.
 [[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
 // The exit status, or -1 when the program did not exit by itself.
+// descriptorLimit: when not 0, the most descriptors the program may hold
+// (as `ulimit -n` sets it).
 int RunWithoutTerminal(const std::string& directory,
                        const std::vector<std::string>& arguments,
                        const std::string& inputPath,
-                       const std::string& outputPath);
+                       const std::string& outputPath,
+                       rlim_t descriptorLimit = 0);
 // The whole text of a file.
 std::string ReadWholeFile(const std::string& path);
 

@@ -39,6 +39,9 @@ class PlainRunTest : public TemporaryDriveTest {
     return status;
   }
 
+  // What RunAsAnotherUser gives when it cannot become another user.
+  static constexpr int kCannotChangeUser = 125;
+
   // Run, as a user other than root where the test runs as root: root
   // reads every directory whatever its mode says.
   int RunAsAnotherUser(const std::vector<std::string>& arguments) {
@@ -53,7 +56,7 @@ class PlainRunTest : public TemporaryDriveTest {
     if (child == 0) {
       if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) ||
           setresuid(kNobody, kNobody, kNobody) != 0) {
-        _exit(125);
+        _exit(kCannotChangeUser);
       }
       _exit(Run(arguments, "") & 0xFF);
     }
@@ -155,7 +158,9 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   MakeFile("open/a.bak");
   MakeFile("shut/b.bak");
   ASSERT_EQ(chmod((drive_ + "/shut").c_str(), 0), 0);
-  ASSERT_EQ(RunAsAnotherUser({"/b"}), 1) << output_;
+  const int status = RunAsAnotherUser({"/b"});
+  if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
+  ASSERT_EQ(status, 1) << output_;
   // The directory's own line, then what became of it (its name's letter
   // case is the name layer's business).
   std::string lower = output_;
@@ -169,5 +174,65 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   EXPECT_FALSE(Exists("open/a.bak")) << output_;
   chmod((drive_ + "/shut").c_str(), 0755);
   EXPECT_TRUE(Exists("shut/b.bak"));
+}
+TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
+  // Mode 0600: its names can be read, but none of its entries examined.
+  ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/listed"));
+  MakeFile("listed/a.bak");
+  MakeFile("b.bak");
+  ASSERT_EQ(chmod((drive_ + "/listed").c_str(), 0600), 0);
+  const int status = RunAsAnotherUser({"/b"});
+  chmod((drive_ + "/listed").c_str(), 0755);
+  if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
+  EXPECT_EQ(status, 1) << output_;
+  EXPECT_NE(output_.find("C:\\listed\n  \u00BB\u00BB\u00BB ERROR reading this "
+                         "directory! \u00AB\u00AB\u00AB\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "
+                         "passed over"),
+            std::string::npos)
+      << output_;
+  EXPECT_TRUE(Exists("listed/a.bak"));
+  EXPECT_FALSE(Exists("b.bak"));
+}
+TEST_F(PlainRunTest, RunningOutOfDescriptorsEndsTheRunWithTheHostsReason) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own "
+                  "(its memory checks open a pipe), so a run short of them "
+                  "fails in the checks; the drive's own test and the "
+                  "failure sweep cover this under the sanitizers";
+#endif
+  // From a limit that leaves no descriptor for the start directory to one
+  // that leaves enough: wherever they run out, the run ends with status 1
+  // and the host's reason, never blaming the start directory.
+  ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/x"));
+  int shortRuns = 0;
+  int status = -1;
+  for (const rlim_t limit : {4, 5, 6, 7, 8, 16}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    MakeFile("x/a.bak");
+    const std::string outputPath = base_ + "/output";
+    status = RunWithoutTerminal(drive_, {"x/*.bak", "/b"}, "/dev/null",
+                                outputPath, limit);
+    output_ = ReadWholeFile(outputPath);
+    EXPECT_EQ(output_.find("Invalid path specification!"), std::string::npos)
+        << output_;
+    const bool deleted = !Exists("x/a.bak");
+    EXPECT_EQ(deleted, output_.find("VUMED") != std::string::npos) << output_;
+    if (status == 0) {
+      EXPECT_TRUE(deleted) << output_;
+      continue;
+    }
+    ++shortRuns;
+    EXPECT_EQ(status, 1) << output_;
+    const size_t report = output_.find("vume: cannot ");
+    EXPECT_NE(report, std::string::npos) << output_;
+    EXPECT_NE(output_.find(": Too many open files\n", report),
+              std::string::npos)
+        << output_;
+  }
+  EXPECT_GT(shortRuns, 0) << "no limit was low enough to matter";
+  EXPECT_EQ(status, 0) << "16 descriptors are enough for this tree";
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +146,35 @@ TEST_F(PlainStatusTest, AFailedDeletionEndsWithStatusOne) {
                           "passed over\n"),
             std::string::npos)
       << Output();
+}
+
+TEST_F(PlainStatusTest, ABackupWrittenAnewWhileItsQuestionWaitsIsKept) {
+  // An editor rewriting its backup removes it and writes it again; ext4
+  // then gives the new file the removed one's inode number. Only a try
+  // where it did so tells anything, so the run is repeated until one does.
+  constexpr int kTries = 20;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    MakeFile("a.bak");
+    Start({"/e"});
+    ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
+    struct stat shown;
+    ASSERT_EQ(lstat((drive_ + "/a.bak").c_str(), &shown), 0);
+    ASSERT_EQ(unlink((drive_ + "/a.bak").c_str()), 0);
+    MakeFile("a.bak");
+    struct stat written;
+    ASSERT_EQ(lstat((drive_ + "/a.bak").c_str(), &written), 0);
+    Type("y\n");
+    const int status = Finish();
+    if (written.st_ino != shown.st_ino) continue;  // told apart anyway
+    EXPECT_EQ(status, 1) << Output();
+    EXPECT_NE(Output().find("ERROR erasing this file!"), std::string::npos)
+        << Output();
+    EXPECT_TRUE(Exists("a.bak")) << "the file never shown was deleted";
+    return;
+  }
+  GTEST_SKIP() << "the file system under /tmp never gave the new file the "
+                  "removed one's inode number in "
+               << kTries << " tries; the drive's own test covers the check";
 }
 
 TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {

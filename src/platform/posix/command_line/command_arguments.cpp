@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/names/dos_names.h"
+#include "platform/posix/names/name_case.h"
 #include "platform/shared/code_page_437.h"
 #include "platform/shared/letter_case.h"
 
@@ -146,7 +147,7 @@ std::string JoinTail(const std::string& first,
 bool Agree(const std::vector<Wanted>& wanted, const DriveLocation& location,
            DosDrive& drive) {
   for (size_t i = 1; i < wanted.size(); ++i) {
-    if (UpperAscii(wanted[i].extension) != UpperAscii(wanted[0].extension)) {
+    if (!SameNameInAnyCase(wanted[i].extension, wanted[0].extension)) {
       return false;
     }
     const StartDirectory a =

@@ -1,6 +1,7 @@
 #include "platform/posix/command_line/start_directory.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/host/host_calls.h"
 #include "platform/posix/names/dos_names.h"
+#include "platform/posix/names/name_case.h"
 
 namespace posix {
 namespace {
@@ -73,20 +76,20 @@ bool CouldBeDirectory(uint8_t type) {
 // name equal in any letter case, else the entry with that alias.
 size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
                    const std::string& typed) {
-  const std::string upper = UpperAscii(typed);
   size_t caseless = kNoEntry;
   int caselessCount = 0;
   for (size_t i = 0; i < listing.names.size(); ++i) {
     if (listing.names[i] == typed) return i;
-    if (UpperAscii(listing.names[i]) == upper) {
+    if (SameNameInAnyCase(listing.names[i], typed)) {
       caseless = i;
       ++caselessCount;
     }
   }
   if (caselessCount == 1) return caseless;
   if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
+  // Aliases are ASCII, in upper case.
   const std::string* host =
-      table == nullptr ? nullptr : table->HostNameOf(upper);
+      table == nullptr ? nullptr : table->HostNameOf(UpperAscii(typed));
   for (size_t i = 0; host != nullptr && i < listing.names.size(); ++i) {
     if (listing.names[i] == *host) return i;
   }
@@ -99,11 +102,12 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
   StartDirectory found;
   found.dosPath = std::string(1, kDriveLetter) + ":";
   for (const std::string& level : levels) {
-    const int fd = drive.tree().OpenDirectory(found.hostPath);
-    if (fd < 0) return StartDirectory();
+    HostTree& tree = drive.tree();
+    const int fd = tree.OpenDirectory(found.hostPath);
     DirectoryListing listing;
-    const bool listed = ListDirectory(fd, listing);
-    close(fd);
+    const bool listed = fd >= 0 && tree.ListDirectory(fd, listing);
+    if (!listed) tree.NoteFailure(errno, "search", found.hostPath);
+    if (fd >= 0) hostCalls.close(fd);
     if (!listed) return StartDirectory();
     const std::shared_ptr<NameTable> table =
         drive.names().TableWith(found.hostPath, listing.names);
@@ -121,8 +125,11 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
     found.dosPath += "\\" + shown;
   }
   const int fd = drive.tree().OpenDirectory(found.hostPath);
-  if (fd < 0) return StartDirectory();
-  close(fd);
+  if (fd < 0) {
+    drive.tree().NoteFailure(errno, "search", found.hostPath);
+    return StartDirectory();
+  }
+  hostCalls.close(fd);
   found.found = StartDirectory::Found::kYes;
   return found;
 }

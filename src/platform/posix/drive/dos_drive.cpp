@@ -6,6 +6,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/posix/drive/dos_errors.h"
+#include "platform/posix/host/host_calls.h"
 #include "platform/posix/names/dos_path.h"
 #include "platform/posix/names/host_name_match.h"
 #include "platform/shared/dos_wildcard.h"
@@ -30,44 +32,29 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
   return (attributes & kAttributesThatMustBeAsked & ~asked) != 0;
 }
 
-// Why a directory could not be opened or read, as DOS says it.
-uint16_t DirectoryError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case EXDEV:
-      return kDosPathNotFound;
-    default:
-      return kDosAccessDenied;  // EACCES, EIO, ENOMEM, ...
-  }
-}
-
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 }  // namespace
 
 bool DosDrive::Mount(const char* hostDirectory) {
   searches_.CloseAll();
   listings_.Clear();
+  failedSearches_.clear();
   names_.Forget();
   return tree_.Mount(hostDirectory);
 }
 
 bool DosDrive::MoveRootTo(const std::string& hostPath) {
-  const int fd = tree_.OpenDirectory(hostPath);
   searches_.CloseAll();
   listings_.Clear();
+  failedSearches_.clear();
   names_.Forget();  // its tables name paths below the old root
-  if (fd < 0) {
-    tree_.Unmount();
-    return false;
-  }
-  return tree_.MountAt(fd);
+  return tree_.MoveRootTo(hostPath);
 }
 
 void DosDrive::Unmount() {
   searches_.CloseAll();
   listings_.Clear();
+  failedSearches_.clear();
   names_.Forget();
   tree_.Unmount();
 }
@@ -90,34 +77,44 @@ bool DosDrive::Matches(const Search& search, uint32_t position,
          (!alias || DosNameMatches(search.pattern.c_str(), shown.c_str()));
 }
 
-// The entry's DOS attributes, recording a plain file as shown; false when
-// it is gone or must not be shown.
-bool DosDrive::Examine(Search& search, uint32_t position, uint8_t& attributes) {
+// The entry's DOS attributes, recording a plain file as shown. An entry
+// removed since the listing was read is passed over; any other failure to
+// examine one (no right to, an I/O error) fails the search, as the
+// directory is then searched only in part.
+DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
+                                    uint8_t& attributes, uint16_t& failure) {
   if (search.dotEntries && position < 2) {
     attributes = kAttrDirectory;
-    return !Excluded(attributes, search.attributes);
+    return Excluded(attributes, search.attributes) ? Verdict::kSkip
+                                                   : Verdict::kShow;
   }
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
   const std::string& hostName = search.listing.names[index];
   const uint8_t type = search.listing.types[index];
   attributes = AttributesByType(type, hostName);
-  if (Excluded(attributes, search.attributes)) return false;
+  if (Excluded(attributes, search.attributes)) return Verdict::kSkip;
   // Links, devices, FIFOs and sockets are told by type alone; files and
   // directories need the stat for read-only and mount points.
-  if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) return true;
-  const int dirFd = searches_.DirectoryFd(search);
-  if (dirFd < 0) return false;
+  if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) {
+    return Verdict::kShow;
+  }
   HostFacts facts;
-  if (type == DT_DIR ? !ExamineDirectory(search, dirFd, hostName, facts)
-                     : !tree_.EntryFacts(dirFd, hostName, facts)) {
-    return false;
+  const int dirFd = searches_.DirectoryFd(search);
+  const bool examined =
+      dirFd >= 0 &&
+      (type == DT_DIR ? ExamineDirectory(search, dirFd, hostName, facts)
+                      : tree_.EntryFacts(dirFd, hostName, facts));
+  if (!examined) {
+    if (dirFd >= 0 && errno == ENOENT) return Verdict::kSkip;
+    failure = SearchFailure(errno, search.hostPath);
+    return Verdict::kFail;
   }
   attributes = tree_.DosAttributes(facts, hostName);
-  if (Excluded(attributes, search.attributes)) return false;
+  if (Excluded(attributes, search.attributes)) return Verdict::kSkip;
   if ((attributes & kNotAPlainFile) == 0) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
-  return true;
+  return Verdict::kShow;
 }
 
 // A subdirectory a search for directories lists is one the walk enters
@@ -137,7 +134,7 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
     searches_.Park(std::move(ahead));
     return true;
   }
-  if (ahead.fd >= 0) close(ahead.fd);
+  if (ahead.fd >= 0) hostCalls.close(ahead.fd);
   return tree_.EntryFacts(dirFd, hostName, facts);
 }
 
@@ -150,12 +147,13 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
     const uint32_t current = position++;
     if (!Matches(*search, current, shown)) continue;
     uint8_t attributes = 0;
-    if (!Examine(*search, current, attributes)) {
-      // A directory that cannot be opened again as the one listed ends
-      // the search with an error, never as if it were complete.
-      if (searches_.DirectoryFd(*search) >= 0) continue;
+    uint16_t failure = kDosOk;
+    const Verdict verdict = Examine(*search, current, attributes, failure);
+    if (verdict == Verdict::kSkip) continue;
+    if (verdict == Verdict::kFail) {
+      // Never ends as if the search were complete.
       searches_.Close(record);
-      return kDosAccessDenied;
+      return failure;
     }
     DescribeFoundEntry(record, attributes, shown);
     searches_.SetPosition(record, position);
@@ -163,6 +161,11 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   }
   searches_.Close(record);
   return kDosNoMoreFiles;
+}
+
+uint16_t DosDrive::SearchFailure(int error, const std::string& hostPath) {
+  tree_.NoteFailure(error, "search", hostPath);
+  return DosErrorFor(error, Failing::kDirectory);
 }
 
 // The directory opened, its facts and entries: the entries kept from an
@@ -180,8 +183,10 @@ bool DosDrive::ReadListing(const ParkedDirectory& directory, HostFacts& facts,
     listing = *kept;
     return true;
   }
-  if (directory.read && lseek(directory.fd, 0, SEEK_SET) != 0) return false;
-  if (!ListDirectory(directory.fd, listing)) return false;
+  if (directory.read && hostCalls.lseek(directory.fd, 0, SEEK_SET) != 0) {
+    return false;
+  }
+  if (!tree_.ListDirectory(directory.fd, listing)) return false;
   if (tree_.TimesSettled(facts, clock)) listings_.Keep(facts, listing);
   return true;
 }
@@ -197,26 +202,37 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   auto search = std::make_unique<Search>();
   const uint16_t found = names_.HostPathOf(path.directories, search->hostPath);
   if (found != kDosOk) return found;
+  const std::string hostPath = search->hostPath;
+  const auto failed = failedSearches_.find(hostPath);
+  if (failed != failedSearches_.end()) return failed->second;
+  search->pattern = path.last;
+  search->attributes = static_cast<uint8_t>(attributes & 0xFF);
+  const uint16_t code = BeginSearch(std::move(search));
+  if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {
+    failedSearches_.emplace(hostPath, code);
+  }
+  return code;
+}
+
+uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   // Deletions open their directory from the root again: a directory moved
   // out of the drive meanwhile lists, but loses nothing.
   ParkedDirectory directory;
   if (!searches_.TakeParked(search->hostPath, directory)) {
     directory.fd = searches_.OpenDirectory(search->hostPath);
-    if (directory.fd < 0) return DirectoryError(errno);
+    if (directory.fd < 0) return SearchFailure(errno, search->hostPath);
   }
   const int fd = directory.fd;
   HostFacts facts;
   if (!ReadListing(directory, facts, search->listing)) {
-    const uint16_t code = DirectoryError(errno);
-    close(fd);
+    const uint16_t code = SearchFailure(errno, search->hostPath);
+    hostCalls.close(fd);
     return code;
   }
   search->directory = IdentityOf(facts);
   search->dotEntries = !search->hostPath.empty();
   search->table = names_.TableWith(search->hostPath, search->listing.names);
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);
-  search->pattern = path.last;
-  search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   searches_.Open(std::move(search), fd, *transfer_);
   return NextMatch(*transfer_);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/backend.h"
 #include "platform/posix/drive/search_table.h"
@@ -66,23 +67,37 @@ class DosDrive {
   void SetDeletionHook(DeletionHook hook) { deletionHook_ = std::move(hook); }
 
  private:
+  // What a search makes of one entry it looks at.
+  enum class Verdict { kShow, kSkip, kFail };
+
+  uint16_t BeginSearch(std::unique_ptr<Search> search);
   uint16_t NextMatch(FindRecord& record);
   bool Matches(const Search& search, uint32_t position, std::string& shown);
-  bool Examine(Search& search, uint32_t position, uint8_t& attributes);
-  uint16_t RemoveShownFile(int dirFd, const ShownDirectory& shown,
-                           const std::string& hostName);
+  Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
+                  uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
   bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
                    DirectoryListing& listing);
   void NoteRemoval(int dirFd, const HostFacts& before,
                    const std::string& hostName);
+  // The DOS error for a call that failed with error, noted with the path.
+  uint16_t SearchFailure(int error, const std::string& hostPath);
+  uint16_t DeletionFailure(int error, const std::string& hostPath,
+                           const std::string& hostName);
 
   HostTree tree_;
   DosNameSpace names_;
   SearchTable searches_;
   ListingCache listings_;
   ShownFiles shown_;
+  // The directories whose search failed from its start, with the error:
+  // every later search of one fails alike. The program takes a pass whose
+  // first search fails for one that found nothing, and counts the
+  // directory as passed over when the walk's search of it fails too, so
+  // that search must not succeed where the pass's failed (a failure that
+  // came and went).
+  std::unordered_map<std::string, uint16_t> failedSearches_;
   FindRecord* transfer_ = nullptr;
   std::string failureReason_;
   std::string shownStart_ = ".";

@@ -4,6 +4,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/posix/host/host_calls.h"
+
 namespace posix {
 namespace {
 // The record's 21-byte search state: a mark, the slot, the slot's
@@ -44,7 +46,7 @@ void SearchTable::Hold(Search& search, int fd) {
 
 void SearchTable::LetGo(Search& search) {
   if (search.fd_ < 0) return;
-  close(search.fd_);
+  hostCalls.close(search.fd_);
   search.fd_ = -1;
   --descriptors_;
 }
@@ -123,7 +125,7 @@ void SearchTable::CloseAll() {
 }
 
 void SearchTable::Park(ParkedDirectory directory) {
-  if (parked_.fd >= 0) close(parked_.fd);
+  if (parked_.fd >= 0) hostCalls.close(parked_.fd);
   parked_ = std::move(directory);
 }
 
@@ -133,7 +135,7 @@ bool SearchTable::TakeParked(const std::string& hostPath,
   directory = std::move(parked_);
   parked_ = ParkedDirectory();
   if (directory.factsTaken || StillAtItsPath(directory)) return true;
-  close(directory.fd);
+  hostCalls.close(directory.fd);
   return false;
 }
 
@@ -197,8 +199,15 @@ int SearchTable::DirectoryFd(Search& search) {
   const int fd = tree_.OpenDirectory(search.hostPath);
   if (fd < 0) return -1;
   HostFacts facts;
-  if (!tree_.OpenFacts(fd, facts) || !(IdentityOf(facts) == search.directory)) {
-    close(fd);
+  if (!tree_.OpenFacts(fd, facts)) {
+    const int error = errno;
+    hostCalls.close(fd);
+    errno = error;
+    return -1;
+  }
+  if (!(IdentityOf(facts) == search.directory)) {
+    hostCalls.close(fd);
+    errno = ENOENT;  // the directory listed is no longer at its path
     return -1;
   }
   Hold(search, fd);

@@ -83,7 +83,8 @@ class SearchTable {
   bool TakeParked(const std::string& hostPath, ParkedDirectory& directory);
   void CloseAll();
   // The search's directory, opened again if its descriptor was let go;
-  // -1 when it cannot be, or the path now leads to another directory.
+  // -1 with errno set when it cannot be (ENOENT when the path now leads to
+  // another directory).
   int DirectoryFd(Search& search);
   // The directory at hostPath, opened beneath the deepest directory above
   // it that a search holds open, so the path is walked from there rather

@@ -4,6 +4,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "platform/posix/host/host_calls.h"
+
 namespace posix {
 namespace {
 constexpr size_t kReadSize = 32 * 1024;
@@ -13,12 +15,12 @@ bool IsDotEntry(const char* name) {
 }
 }  // namespace
 
-bool ListDirectory(int dirFd, DirectoryListing& listing) {
+bool ReadDirectory(int dirFd, DirectoryListing& listing) {
   alignas(struct dirent64) char buffer[kReadSize];
   listing.names.clear();
   listing.types.clear();
   for (;;) {
-    const ssize_t got = getdents64(dirFd, buffer, sizeof buffer);
+    const ssize_t got = hostCalls.getdents64(dirFd, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) return true;
     for (ssize_t at = 0; at < got;) {

@@ -14,6 +14,6 @@ struct DirectoryListing {
 };
 
 // Reads dirFd from where it stands (a freshly opened directory: from its
-// start). False when the directory cannot be read.
-bool ListDirectory(int dirFd, DirectoryListing& listing);
+// start). False with errno set when the directory cannot be read.
+bool ReadDirectory(int dirFd, DirectoryListing& listing);
 }  // namespace posix

@@ -1,25 +1,26 @@
 #include "platform/posix/host/host_tree.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/syscall.h>
+#include <string.h>
 #include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/backend.h"
+#include "platform/posix/host/host_calls.h"
 
 namespace posix {
 namespace {
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID |
                                   STATX_GID | STATX_INO | STATX_CTIME |
-                                  STATX_MTIME;
+                                  STATX_MTIME | STATX_BTIME;
 // The kernel takes paths of fewer than PATH_MAX (4096) bytes: a longer one
 // is opened in pieces, each beneath the directory the last piece reached.
 constexpr size_t kPathPiece = 4000;
@@ -36,6 +37,8 @@ void TakeFacts(const struct statx& status, HostFacts& facts) {
   facts.groupId = status.stx_gid;
   facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
   facts.inode = status.stx_ino;
+  facts.birthKnown = (status.stx_mask & STATX_BTIME) != 0;
+  facts.birth = facts.birthKnown ? TimeOf(status.stx_btime) : Timestamp();
   facts.mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                     (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
@@ -52,7 +55,7 @@ bool HasFineTimes(int fd) {
     return false;
   }
   struct statfs fileSystem;
-  if (fstatfs(fd, &fileSystem) != 0) return false;
+  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return false;
   switch (static_cast<unsigned long>(fileSystem.f_type)) {
     case 0xEF53:      // ext2, ext3, ext4
     case 0x58465342:  // xfs
@@ -69,8 +72,7 @@ int OpenBeneath(int dirFd, const std::string& relative) {
   how.flags = kDirectoryFlags | O_NOFOLLOW;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS |
                 RESOLVE_NO_XDEV;
-  return static_cast<int>(
-      syscall(SYS_openat2, dirFd, relative.c_str(), &how, sizeof how));
+  return hostCalls.openat2(dirFd, relative.c_str(), &how);
 }
 
 // Where the piece of hostPath that starts at start ends: at a "/" within
@@ -80,7 +82,29 @@ size_t PieceEnd(const std::string& hostPath, size_t start) {
   const size_t slash = hostPath.rfind('/', start + kPathPiece);
   return slash == std::string::npos || slash <= start ? hostPath.size() : slash;
 }
+
+// Closes fd, keeping the errno of the failure that came before.
+void CloseKeepingError(int fd) {
+  const int error = errno;
+  hostCalls.close(fd);
+  errno = error;
+}
+
+// Errors that tell of the host running short, not of the entry.
+bool IsShortage(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
 }  // namespace
+
+EntryIdentity IdentityOf(const HostFacts& facts) {
+  EntryIdentity identity{facts.device, facts.inode, Timestamp()};
+  if (facts.birthKnown) {
+    identity.birth = facts.birth;
+  } else if (!S_ISDIR(facts.mode)) {
+    identity.birth = facts.times.change;
+  }
+  return identity;
+}
 
 bool IsHiddenName(const std::string& hostName) {
   return !hostName.empty() && hostName[0] == '.';
@@ -90,15 +114,28 @@ HostTree::~HostTree() { Unmount(); }
 
 bool HostTree::Mount(const char* hostDirectory) {
   Unmount();
-  const int fd = open(hostDirectory, kDirectoryFlags);
-  return fd >= 0 && MountAt(fd);
+  rootName_ = hostDirectory;
+  const int fd = hostCalls.openat(AT_FDCWD, hostDirectory, kDirectoryFlags);
+  if (fd < 0) {
+    NoteFailure(errno, "search", "");
+    return false;
+  }
+  return MountAt(fd, hostDirectory);
 }
 
-bool HostTree::MountAt(int fd) {
-  if (fd != rootFd_) Unmount();
+bool HostTree::MoveRootTo(const std::string& hostPath) {
+  const int fd = OpenDirectory(hostPath);
+  if (fd < 0) NoteFailure(errno, "search", hostPath);
+  std::string name = PathShown(hostPath);
+  Unmount();
+  return fd >= 0 && MountAt(fd, std::move(name));
+}
+
+bool HostTree::MountAt(int fd, std::string name) {
+  rootName_ = std::move(name);
   if (!OpenFacts(fd, rootFacts_)) {
-    close(fd);
-    rootFd_ = -1;
+    NoteFailure(errno, "search", "");
+    CloseKeepingError(fd);
     return false;
   }
   rootFd_ = fd;
@@ -112,8 +149,23 @@ bool HostTree::MountAt(int fd) {
 }
 
 void HostTree::Unmount() {
-  if (rootFd_ >= 0) close(rootFd_);
+  if (rootFd_ >= 0) hostCalls.close(rootFd_);
   rootFd_ = -1;
+}
+
+std::string HostTree::PathShown(const std::string& hostPath) const {
+  if (hostPath.empty()) return rootName_;
+  if (!rootName_.empty() && rootName_.back() == '/')
+    return rootName_ + hostPath;
+  return rootName_ + "/" + hostPath;
+}
+
+void HostTree::NoteFailure(int error, const char* doing,
+                           const std::string& hostPath) {
+  if (IsShortage(error) && shortage_.empty()) {
+    shortage_ = std::string("cannot ") + doing + " " + PathShown(hostPath) +
+                ": " + strerror(error);
+  }
 }
 
 int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
@@ -122,9 +174,7 @@ int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
     const size_t end = PieceEnd(hostPath, start);
     const int next =
         OpenBeneath(fd < 0 ? fromFd : fd, hostPath.substr(start, end - start));
-    const int error = errno;
-    if (fd >= 0) close(fd);
-    errno = error;
+    if (fd >= 0) CloseKeepingError(fd);
     if (next < 0) return -1;
     fd = next;
     start = end + 1;
@@ -133,20 +183,22 @@ int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
 }
 
 int HostTree::OpenEachLevel(const std::string& hostPath) const {
-  int fd = openat(rootFd_, ".", kDirectoryFlags);
+  int fd = hostCalls.openat(rootFd_, ".", kDirectoryFlags);
   size_t start = 0;
   while (fd >= 0 && start < hostPath.size()) {
     size_t end = hostPath.find('/', start);
     if (end == std::string::npos) end = hostPath.size();
     const std::string name = hostPath.substr(start, end - start);
-    const int child = openat(fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
-    const int error = errno;
-    close(fd);
-    errno = error;
+    const int child =
+        hostCalls.openat(fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    CloseKeepingError(fd);
     fd = child;
     HostFacts facts;
-    if (fd >= 0 && (!OpenFacts(fd, facts) || !IsOnDrive(facts))) {
-      close(fd);
+    if (fd >= 0 && !OpenFacts(fd, facts)) {
+      CloseKeepingError(fd);
+      fd = -1;
+    } else if (fd >= 0 && !IsOnDrive(facts)) {
+      hostCalls.close(fd);
       fd = -1;
       errno = EXDEV;
     }
@@ -160,16 +212,20 @@ int HostTree::OpenDirectory(const std::string& hostPath) {
     errno = ENOENT;
     return -1;
   }
-  if (hostPath.empty()) return openat(rootFd_, ".", kDirectoryFlags);
-  if (!levelByLevel_) {
-    const int fd = OpenInOneCall(rootFd_, hostPath);
+  int fd = -1;
+  if (hostPath.empty()) {
+    fd = hostCalls.openat(rootFd_, ".", kDirectoryFlags);
+  } else if (!levelByLevel_) {
+    fd = OpenInOneCall(rootFd_, hostPath);
     // Old kernels lack openat2, and some sandboxes refuse it outright.
-    if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
-      return fd;
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) {
+      levelByLevel_ = true;
     }
-    levelByLevel_ = true;
   }
-  return OpenEachLevel(hostPath);
+  if (fd < 0 && levelByLevel_ && !hostPath.empty()) {
+    fd = OpenEachLevel(hostPath);
+  }
+  return fd;
 }
 
 int HostTree::OpenBelow(int dirFd, const std::string& relative) {
@@ -183,11 +239,20 @@ int HostTree::OpenBelow(int dirFd, const std::string& relative) {
   return -1;
 }
 
+bool HostTree::ListDirectory(int dirFd, DirectoryListing& listing) const {
+  if (!ReadDirectory(dirFd, listing)) return false;
+  if (withoutTypes_) {
+    std::fill(listing.types.begin(), listing.types.end(), DT_UNKNOWN);
+  }
+  return true;
+}
+
 bool HostTree::EntryFacts(int dirFd, const std::string& name,
                           HostFacts& facts) const {
   struct statx status;
-  if (statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-            kStatxWanted, &status) != 0) {
+  if (hostCalls.statx(dirFd, name.c_str(),
+                      AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxWanted,
+                      &status) != 0) {
     return false;
   }
   TakeFacts(status, facts);
@@ -196,7 +261,9 @@ bool HostTree::EntryFacts(int dirFd, const std::string& name,
 
 bool HostTree::OpenFacts(int fd, HostFacts& facts) const {
   struct statx status;
-  if (statx(fd, "", AT_EMPTY_PATH, kStatxWanted, &status) != 0) return false;
+  if (hostCalls.statx(fd, "", AT_EMPTY_PATH, kStatxWanted, &status) != 0) {
+    return false;
+  }
   TakeFacts(status, facts);
   return true;
 }

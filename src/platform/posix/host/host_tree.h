@@ -35,20 +35,26 @@ struct HostFacts {
   uint64_t device = 0;
   uint64_t inode = 0;
   bool mountRoot = false;
+  bool birthKnown = false;  // the file system records birth times
+  Timestamp birth;
   DirectoryTimes times;
 };
 
-// Which host entry a name stood for when it was read: a name can come to
-// stand for another entry at any moment, its device and inode cannot.
+// Which host entry a name stood for when it was read. A name can come to
+// stand for another entry at any moment, and an inode number freed by a
+// removal is soon given again (ext4 gives a file written in place of one
+// just removed the same number), so the entry's birth time belongs to it
+// as well. Where the file system records none, a file's change time
+// stands in: any change to the file then keeps it, which errs on the safe
+// side. A directory has no stand-in, as its change time moves with our
+// own deletions in it: device and inode alone.
 struct EntryIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
-  bool Known() const { return inode != 0; }
+  Timestamp birth;
   bool operator==(const EntryIdentity&) const = default;
 };
-inline EntryIdentity IdentityOf(const HostFacts& facts) {
-  return EntryIdentity{facts.device, facts.inode};
-}
+EntryIdentity IdentityOf(const HostFacts& facts);
 
 // Hidden: the host name begins with a dot.
 bool IsHiddenName(const std::string& hostName);
@@ -63,10 +69,10 @@ class HostTree {
   // Makes hostDirectory the root; false (and no root) when it cannot be
   // opened. The user's identity is read here, for IsReadOnly.
   bool Mount(const char* hostDirectory);
-  // Makes the open directory fd the root, taking it over.
-  bool MountAt(int fd);
+  // Makes the directory at hostPath below the root the root instead; false
+  // (and no root) when it cannot be opened.
+  bool MoveRootTo(const std::string& hostPath);
   void Unmount();
-  bool Mounted() const { return rootFd_ >= 0; }
   // The root's descriptor, for calls on names directly in it.
   int RootFd() const { return rootFd_; }
 
@@ -79,6 +85,13 @@ class HostTree {
   // Tests: true makes every opening go level by level, as on kernels
   // without openat2.
   void OpenLevelByLevel(bool always) { levelByLevel_ = always; }
+
+  // Reads the open directory dirFd from where it stands; false with errno
+  // set when it cannot be read.
+  bool ListDirectory(int dirFd, DirectoryListing& listing) const;
+  // Tests: true makes every listing give no entry types (DT_UNKNOWN), as
+  // file systems without them do.
+  void ListWithoutTypes(bool always) { withoutTypes_ = always; }
 
   // name inside the directory dirFd; false with errno set when it is gone.
   bool EntryFacts(int dirFd, const std::string& name, HostFacts& facts) const;
@@ -97,17 +110,31 @@ class HostTree {
   uint8_t DosAttributes(const HostFacts& facts,
                         const std::string& hostName) const;
 
+  // A call on hostPath (below the root) failed with error while doing
+  // (such as "search"). Running out of descriptors or kernel memory is no
+  // fault of the entry: the first such failure is kept, to be told as the
+  // host tells it.
+  void NoteFailure(int error, const char* doing, const std::string& hostPath);
+  // "cannot search ./x: Too many open files", or "" when no call ran out.
+  const std::string& ShortageReport() const { return shortage_; }
+
  private:
+  bool MountAt(int fd, std::string name);
+  // hostPath as the user would name it, from the root's name.
+  std::string PathShown(const std::string& hostPath) const;
   int OpenInOneCall(int fromFd, const std::string& relative) const;
   int OpenEachLevel(const std::string& hostPath) const;
   bool MayWrite(const HostFacts& facts) const;
 
   int rootFd_ = -1;
+  std::string rootName_;  // as the user would name it: "." or a path
   HostFacts rootFacts_;
   bool levelByLevel_ = false;
+  bool withoutTypes_ = false;
   bool fineTimes_ = false;
   uid_t user_ = 0;
   gid_t group_ = 0;
   std::vector<gid_t> groups_;
+  std::string shortage_;
 };
 }  // namespace posix

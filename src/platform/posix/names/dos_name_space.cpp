@@ -1,10 +1,11 @@
 #include "platform/posix/names/dos_name_space.h"
 
-#include <unistd.h>
+#include <errno.h>
 
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/posix/host/host_calls.h"
 #include "platform/posix/host/least_recently_used.h"
 #include "platform/posix/names/dos_names.h"
 
@@ -80,10 +81,10 @@ bool DosNameSpace::HostNameIn(const std::string& hostPath,
   if (found == nullptr) {
     // A name made since the directory was last listed, or a table dropped.
     const int fd = tree_.OpenDirectory(hostPath);
-    if (fd < 0) return false;
     DirectoryListing listing;
-    const bool listed = ListDirectory(fd, listing);
-    close(fd);
+    const bool listed = fd >= 0 && tree_.ListDirectory(fd, listing);
+    if (!listed) tree_.NoteFailure(errno, "search", hostPath);
+    if (fd >= 0) hostCalls.close(fd);
     if (!listed) return false;
     table = TableWith(hostPath, listing.names);
     found = table ? table->HostNameOf(dosName) : nullptr;

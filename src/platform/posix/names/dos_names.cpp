@@ -131,15 +131,23 @@ AliasBasis MakeAliasBasis(std::string_view hostName) {
 }
 
 std::string FormatAlias(const AliasBasis& basis, uint32_t number) {
-  std::string alias = "~" + std::to_string(number);
-  if (alias.size() < kNameChars) {
-    alias.insert(0, basis.name.substr(0, kNameChars - alias.size()));
+  // Built by appending: g++ 12 warns wrongly (-Wrestrict) about the insert
+  // that "~" + digits makes when optimising.
+  const std::string digits = std::to_string(number);
+  std::string alias;
+  if (digits.size() + 1 < kNameChars) {
+    alias.assign(basis.name, 0, kNameChars - 1 - digits.size());
+    alias.push_back('~');
+    alias += digits;
   } else {
     char hex[kNameChars + 1];
     snprintf(hex, sizeof hex, "%08X", number);
     alias = hex;
   }
-  if (!basis.extension.empty()) alias += "." + basis.extension;
+  if (!basis.extension.empty()) {
+    alias.push_back('.');
+    alias += basis.extension;
+  }
   return alias;
 }
 }  // namespace posix

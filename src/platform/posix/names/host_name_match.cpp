@@ -4,37 +4,17 @@
 
 #include <vector>
 
-#include "platform/shared/code_page_437.h"
-#include "platform/shared/letter_case.h"
+#include "platform/posix/names/name_case.h"
 
 namespace posix {
 namespace {
-// A host character that code page 437 cannot show: it matches only "?" or
-// "*", never a character of the pattern.
-constexpr uint16_t kUnshowable = 0x100;
-
-// The host name as code page 437 characters, one per UTF-8 character; a
-// byte that is not UTF-8 counts as one unshowable character.
-void Characters(std::string_view utf8, std::vector<uint16_t>& characters) {
-  characters.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    uint32_t unicode = 0;
-    const size_t length = DecodeUtf8(utf8, i, unicode);
-    uint8_t code = 0;
-    const bool shown =
-        length != 0 && HostCharacterToCodePage437(unicode, &code);
-    characters.push_back(shown ? UpCaseChar(code) : kUnshowable);
-    i += length != 0 ? length : 1;
-  }
-}
-
 // One part of a DOS pattern against one part of a host name. A part that
 // begins with "*" matches anything, so the name is not even decoded.
 bool PartMatches(std::string_view pattern, std::string_view part) {
   if (!pattern.empty() && pattern[0] == '*') return true;
   // Kept between calls: every name of every listing passes through here.
-  static thread_local std::vector<uint16_t> name;
-  Characters(part, name);
+  static thread_local std::vector<uint32_t> name;
+  FoldedCharacters(part, name);
   size_t at = 0;
   for (size_t i = 0; i < pattern.size(); ++i) {
     const uint8_t wanted = static_cast<uint8_t>(pattern[i]);
@@ -44,7 +24,7 @@ bool PartMatches(std::string_view pattern, std::string_view part) {
         ++at;  // at the end of the part, "?" matches nothing
       continue;
     }
-    if (at == name.size() || name[at] != UpCaseChar(wanted)) return false;
+    if (at == name.size() || name[at] != FoldedCode(wanted)) return false;
     ++at;
   }
   return at == name.size();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <string>
 
 #include "platform/posix/process/signals.h"
 #include "platform/posix/terminal/console_output.h"
@@ -21,6 +22,7 @@ constexpr uint8_t kStoppedByCtrlC = 128 + SIGINT;
 
 int outputError = 0;
 bool outOfMemory = false;
+std::string hostShortage;
 bool returning = false;
 
 void Report(const char* text, size_t length) {
@@ -42,13 +44,19 @@ void EndRunOnOutputFailure(int error) {
 
 uint8_t StatusToEndWith(uint8_t status) {
   if (StoppedByUser()) return kStoppedByCtrlC;
-  const bool cutShort = outputError != 0 || outOfMemory;
+  const bool cutShort =
+      outputError != 0 || outOfMemory || !hostShortage.empty();
   return cutShort && status == kStatusNothingFailed ? kStatusSomethingFailed
                                                     : status;
 }
 }  // namespace
 
 namespace posix {
+
+void EndRunOnHostShortage(const std::string& report) {
+  hostShortage = "vume: " + report + "\n";
+  EndProcess(kStatusSomethingFailed);
+}
 
 void PrepareWayOut() {
   OnStandardOutputFailure(EndRunOnOutputFailure);
@@ -68,6 +76,7 @@ void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
   posix::PutBackSignalHandlers();
   if (showFaultReport) Report(kFaultReport, sizeof kFaultReport - 1);
   if (outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
+  Report(hostShortage.data(), hostShortage.size());
   if (posix::EndingSignal() != 0) posix::EndAsSignal(posix::EndingSignal());
   if (outputError == EPIPE) posix::EndAsSignal(SIGPIPE);
   _exit(StatusToEndWith(status));

@@ -1,0 +1,29 @@
+#include "platform/posix/names/name_case.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(NameCase, CodePage437FoldsItsLettersAndNothingElse) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Report", "REPORT", true},
+      {"Caf\xC3\xA9", "CAF\xC3\x89", true},  // é, É: a pair in the code page
+      {"\xC3\xB1o\xC3\xB1o", "\xC3\x91O\xC3\x91O", true},  // ñ, Ñ
+      {"\xC3\xBF", "\xC5\xB8", false},  // ÿ has no upper case there
+      {"stra\xC3\x9F"
+       "e",
+       "STRASSE", false},                              // ß stays one character
+      {"\xE2\x98\x83.bak", "\xE2\x98\x83.BAK", true},  // ☃ is itself
+      {"\xE2\x98\x83", "\xE2\x98\x82", false},  // beyond the code page, apart
+      {"\xFF", "\xFE", false},                  // bytes that are not UTF-8
+      {"\xC3\xA9", "e", false},                 // no accent dropped
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(posix::SameNameInAnyCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  }
+}
+}  // namespace
