@@ -272,6 +272,48 @@ TEST_F(SwapTest, AFileWrittenInPlaceOfTheOneShownStaysThoughItHasItsNumber) {
   EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
 }
 
+// The host as a kernel without fine-grained times shows it: a birth time
+// is the start of the clock tick the file was born in.
+int StatxWithBirthInTicks(int dirFd, const char* path, int flags, unsigned mask,
+                          struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  struct timespec now, tick;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  clock_getres(CLOCK_REALTIME_COARSE, &tick);
+  const int64_t step = tick.tv_nsec;
+  const int64_t clock = now.tv_sec * 1000000000LL + now.tv_nsec;
+  const int64_t birth =
+      status->stx_btime.tv_sec * 1000000000LL + status->stx_btime.tv_nsec;
+  const int64_t start = clock - (clock - birth + step - 1) / step * step;
+  status->stx_btime.tv_sec = start / 1000000000LL;
+  status->stx_btime.tv_nsec = static_cast<uint32_t>(start % 1000000000LL);
+  return result;
+}
+
+TEST_F(DriveTest, AFileWrittenAnewInTheTickItWasBornInIsNeverTakenForIt) {
+  // Birth times come in clock ticks: a file made, shown and written anew
+  // in one tick has the same birth time and, on ext4, the same inode
+  // number. Only a search that takes its identity after that tick keeps
+  // the file it showed apart from any written later.
+  posix::hostCalls.statx = StatxWithBirthInTicks;
+  MakeDirectory(OnDrive("sub"));
+  int sameNumber = 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    MakeFile(OnDrive("sub/x.bak"));
+    ASSERT_EQ(NamesFound("C:\\sub\\*.BAK"), std::vector<std::string>{"x.bak"});
+    const ino_t shown = InodeOf(OnDrive("sub/x.bak"));
+    ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+    MakeFile(OnDrive("sub/x.bak"));
+    sameNumber += InodeOf(OnDrive("sub/x.bak")) == shown;
+    EXPECT_NE(DosDeleteFile("C:\\sub\\x.bak"), kDosOk) << attempt;
+    ASSERT_TRUE(Exists(OnDrive("sub/x.bak"))) << attempt;
+    ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
+  }
+  if (sameNumber == 0) {
+    GTEST_SKIP() << "the file system never gave the new file the old number";
+  }
+}
+
 // The host as a file system without birth times shows it.
 int StatxWithoutBirthTimes(int dirFd, const char* path, int flags,
                            unsigned mask, struct statx* status) {

@@ -103,7 +103,7 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   const bool examined =
       dirFd >= 0 &&
       (type == DT_DIR ? ExamineDirectory(search, dirFd, hostName, facts)
-                      : tree_.EntryFacts(dirFd, hostName, facts));
+                      : tree_.SettledEntryFacts(dirFd, hostName, facts));
   if (!examined) {
     if (dirFd >= 0 && errno == ENOENT) return Verdict::kSkip;
     failure = SearchFailure(errno, search.hostPath);

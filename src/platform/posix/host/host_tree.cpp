@@ -25,6 +25,32 @@ constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID |
 // is opened in pieces, each beneath the directory the last piece reached.
 constexpr size_t kPathPiece = 4000;
 
+// A file born anew at every tick is let go after this many.
+constexpr int kSettlingRounds = 3;
+constexpr uint32_t kNanosecondsPerSecond = 1000000000;
+
+// Whether time lies in the clock tick that clock (read by ClockNow) is in,
+// or later. A time of whole seconds may come from a file system that keeps
+// no finer ones: its tick is the second.
+bool InTickOf(const Timestamp& time, const Timestamp& clock) {
+  if (time.nanoseconds == 0) return time.seconds >= clock.seconds;
+  return !(time < clock);
+}
+
+// Sleeps until the clock is past the tick time lies in, for a second at
+// most: a time far ahead (a clock set back) is not waited for.
+void WaitOutTickOf(const Timestamp& time) {
+  constexpr int kLongestWaitMs = 1100;
+  for (int waited = 0; waited < kLongestWaitMs; ++waited) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const Timestamp clock{now.tv_sec, static_cast<uint32_t>(now.tv_nsec)};
+    if (!InTickOf(time, clock)) return;
+    const struct timespec pause = {0, kNanosecondsPerSecond / 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 Timestamp TimeOf(const struct statx_timestamp& time) {
   return Timestamp{time.tv_sec, time.tv_nsec};
 }
@@ -97,7 +123,7 @@ bool IsShortage(int error) {
 }  // namespace
 
 EntryIdentity IdentityOf(const HostFacts& facts) {
-  EntryIdentity identity{facts.device, facts.inode, Timestamp()};
+  EntryIdentity identity{facts.device, facts.inode, Timestamp(), facts.settled};
   if (facts.birthKnown) {
     identity.birth = facts.birth;
   } else if (!S_ISDIR(facts.mode)) {
@@ -256,6 +282,19 @@ bool HostTree::EntryFacts(int dirFd, const std::string& name,
     return false;
   }
   TakeFacts(status, facts);
+  return true;
+}
+
+bool HostTree::SettledEntryFacts(int dirFd, const std::string& name,
+                                 HostFacts& facts) const {
+  for (int round = 0; round < kSettlingRounds; ++round) {
+    const Timestamp clock = ClockNow();
+    if (!EntryFacts(dirFd, name, facts)) return false;
+    const EntryIdentity identity = IdentityOf(facts);
+    if (S_ISDIR(facts.mode) || !InTickOf(identity.birth, clock)) return true;
+    WaitOutTickOf(identity.birth);
+  }
+  facts.settled = false;
   return true;
 }
 

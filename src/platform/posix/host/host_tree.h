@@ -37,6 +37,9 @@ struct HostFacts {
   bool mountRoot = false;
   bool birthKnown = false;  // the file system records birth times
   Timestamp birth;
+  // The identity is the file's own: no later file can be given it (see
+  // HostTree::SettledEntryFacts).
+  bool settled = true;
   DirectoryTimes times;
 };
 
@@ -52,6 +55,9 @@ struct EntryIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
   Timestamp birth;
+  // False when the entry could not be told from one written in its place:
+  // it then matches no entry.
+  bool settled = true;
   bool operator==(const EntryIdentity&) const = default;
 };
 EntryIdentity IdentityOf(const HostFacts& facts);
@@ -95,6 +101,14 @@ class HostTree {
 
   // name inside the directory dirFd; false with errno set when it is gone.
   bool EntryFacts(int dirFd, const std::string& name, HostFacts& facts) const;
+  // EntryFacts of a file as it is shown: taken once the clock has passed
+  // the tick the file was born in. Birth times come in ticks of the
+  // clock, so a file written in place of one born in the same tick gets
+  // its birth time and, as often as not, its inode number: once the tick
+  // is over, no later file can share the identity taken. facts.settled is
+  // false for a file that kept being born anew.
+  bool SettledEntryFacts(int dirFd, const std::string& name,
+                         HostFacts& facts) const;
   bool OpenFacts(int fd, HostFacts& facts) const;
   // On the root's own file system and not a mount point inside it.
   bool IsOnDrive(const HostFacts& facts) const;
