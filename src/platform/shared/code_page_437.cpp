@@ -86,6 +86,19 @@ bool HostCharacterToCodePage437(uint32_t codePoint, uint8_t* code) {
   return true;
 }
 
+HostCharacter ReadHostCharacter(std::string_view text, size_t at) {
+  HostCharacter character = {1, false, static_cast<uint8_t>(text[at]), false,
+                             0};
+  uint32_t codePoint = 0;
+  const size_t length = DecodeUtf8(text, at, codePoint);
+  if (length == 0) return character;
+  character.length = length;
+  character.utf8 = true;
+  character.codePoint = codePoint;
+  character.shown = HostCharacterToCodePage437(codePoint, &character.code);
+  return character;
+}
+
 int CodePage437ToUtf8(uint8_t code, char* out) {
   const uint16_t u = kUnicodeOf[code];
   if (u < 0x80) {

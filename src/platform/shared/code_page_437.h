@@ -29,3 +29,14 @@ size_t DecodeUtf8(std::string_view text, size_t at, uint32_t& codePoint);
 // for control codes (the smiling face, the house) are no host character:
 // on the host those bytes are control codes.
 bool HostCharacterToCodePage437(uint32_t codePoint, uint8_t* code);
+
+// One character of host text, as every reading of host text takes it.
+struct HostCharacter {
+  size_t length;       // in bytes: 1 for a byte that starts no character
+  bool utf8;           // false: a byte that is no UTF-8, in codePoint
+  uint32_t codePoint;  // the character, or the stray byte
+  bool shown;          // code page 437 has a byte for it: code
+  uint8_t code;
+};
+// The character at text[at] (at < text.size()).
+HostCharacter ReadHostCharacter(std::string_view text, size_t at);

@@ -23,15 +23,12 @@ bool keptHelp = false;
 
 void AppendAsCp437(const std::string& utf8, std::string& tail) {
   for (size_t i = 0; i < utf8.size();) {
-    uint32_t codePoint = 0;
-    const size_t length = DecodeUtf8(utf8, i, codePoint);
-    uint8_t code = 0;
     // Only a real character counts: an overlong or symbol form of a
     // control code would otherwise split or join words.
-    const bool mapped =
-        length != 0 && HostCharacterToCodePage437(codePoint, &code);
-    tail.push_back(static_cast<char>(mapped ? code : kInvertedQuestionMark));
-    i += length != 0 ? length : 1;
+    const HostCharacter character = ReadHostCharacter(utf8, i);
+    tail.push_back(static_cast<char>(character.shown ? character.code
+                                                     : kInvertedQuestionMark));
+    i += character.length;
   }
 }
 

@@ -14,18 +14,14 @@ uint32_t FoldedCode(uint8_t code) { return UpCaseChar(code); }
 void FoldedCharacters(std::string_view utf8, std::vector<uint32_t>& folded) {
   folded.clear();
   for (size_t i = 0; i < utf8.size();) {
-    uint32_t codePoint = 0;
-    const size_t length = DecodeUtf8(utf8, i, codePoint);
-    uint8_t code = 0;
-    if (length == 0) {
-      folded.push_back(kBeyondCodePage437 + kStrayByte +
-                       static_cast<uint8_t>(utf8[i]));
-    } else if (HostCharacterToCodePage437(codePoint, &code)) {
-      folded.push_back(FoldedCode(code));
+    const HostCharacter character = ReadHostCharacter(utf8, i);
+    if (character.shown) {
+      folded.push_back(FoldedCode(character.code));
     } else {
-      folded.push_back(kBeyondCodePage437 + codePoint);
+      folded.push_back(kBeyondCodePage437 + character.codePoint +
+                       (character.utf8 ? 0 : kStrayByte));
     }
-    i += length != 0 ? length : 1;
+    i += character.length;
   }
 }
 

@@ -1,6 +1,6 @@
 // Host text shown to the user: nothing in it may act on the terminal, and
 // what is escaped stays readable and unambiguous.
-#include "platform/posix/names/shown_text.h"
+#include "platform/posix/host/shown_text.h"
 
 #include <gtest/gtest.h>
 

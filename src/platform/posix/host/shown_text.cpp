@@ -1,4 +1,4 @@
-#include "platform/posix/names/shown_text.h"
+#include "platform/posix/host/shown_text.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -8,6 +8,7 @@
 namespace posix {
 namespace {
 constexpr uint8_t kDelete = 0x7F;
+bool utf8Locale = true;
 
 void AppendOctal(uint8_t byte, std::string& shown) {
   char escape[5];
@@ -29,6 +30,12 @@ bool IsControl(uint32_t codePoint) {
          (codePoint >= 0x80 && codePoint < 0xA0);
 }
 }  // namespace
+
+void ShowTextAsUtf8(bool localeIsUtf8) { utf8Locale = localeIsUtf8; }
+
+std::string ShownText(std::string_view text) {
+  return ShownText(text, utf8Locale);
+}
 
 std::string ShownText(std::string_view text, bool localeIsUtf8) {
   std::string shown;
