@@ -72,6 +72,13 @@ bool CouldBeDirectory(uint8_t type) {
   return type == DT_DIR || type == DT_UNKNOWN;
 }
 
+StartDirectory Missing(StartDirectory::Why why, const std::string& level) {
+  StartDirectory missing;
+  missing.why = why;
+  missing.failedLevel = level;
+  return missing;
+}
+
 // The listed entry a typed level names: the exact name, else the only
 // name equal in any letter case, else the entry with that alias.
 size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
@@ -108,12 +115,18 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
     const bool listed = fd >= 0 && tree.ListDirectory(fd, listing);
     if (!listed) tree.NoteFailure(errno, "search", found.hostPath);
     if (fd >= 0) hostCalls.close(fd);
-    if (!listed) return StartDirectory();
+    if (!listed) return Missing(StartDirectory::Why::kUnreadable, level);
     const std::shared_ptr<NameTable> table =
         drive.names().TableWith(found.hostPath, listing.names);
     const size_t chosen = ChooseEntry(listing, table.get(), level);
-    if (chosen == kNoEntry || !CouldBeDirectory(listing.types[chosen])) {
-      return StartDirectory();
+    if (chosen == kNoEntry) {
+      return Missing(StartDirectory::Why::kNoEntry, level);
+    }
+    if (listing.types[chosen] == DT_LNK) {
+      return Missing(StartDirectory::Why::kLink, level);
+    }
+    if (!CouldBeDirectory(listing.types[chosen])) {
+      return Missing(StartDirectory::Why::kNotADirectory, level);
     }
     const std::string& hostName = listing.names[chosen];
     bool alias = false;
@@ -126,8 +139,15 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
   }
   const int fd = drive.tree().OpenDirectory(found.hostPath);
   if (fd < 0) {
-    drive.tree().NoteFailure(errno, "search", found.hostPath);
-    return StartDirectory();
+    const int error = errno;
+    drive.tree().NoteFailure(error, "search", found.hostPath);
+    // A level listed without its type may still be a link or a file; a
+    // mount point inside the drive is never entered either.
+    const StartDirectory::Why why = error == ELOOP ? StartDirectory::Why::kLink
+                                    : error == ENOTDIR
+                                        ? StartDirectory::Why::kNotADirectory
+                                        : StartDirectory::Why::kUnreadable;
+    return Missing(why, levels.empty() ? "." : levels.back());
   }
   hostCalls.close(fd);
   found.found = StartDirectory::Found::kYes;

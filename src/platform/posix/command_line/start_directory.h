@@ -24,6 +24,10 @@ DriveLocation CurrentDriveLocation();
 struct StartDirectory {
   enum class Found { kYes, kMissing, kOutside };
   Found found = Found::kMissing;
+  // For kMissing: why the level failedLevel (as typed) leads nowhere.
+  enum class Why { kNoEntry, kNotADirectory, kLink, kUnreadable };
+  Why why = Why::kNoEntry;
+  std::string failedLevel;
   std::string hostPath;  // real names joined by "/"; "" for the root
   // "C:", then a backslash and the name shown per level (code page 437).
   std::string dosPath;
