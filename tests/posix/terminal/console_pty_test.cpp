@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "colours/colour_scheme.h"
 #include "platform/backend.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/posix/terminal/colour_query.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/console_start.h"
 #include "platform/posix/terminal/escape_sequences.h"
-#include "platform/posix/terminal/terminal.h"
 #include "run/run_state.h"
 #include "terminal/environment_guard.h"
 #include "terminal/pseudo_terminal.h"
@@ -31,12 +30,20 @@ class ConsoleOnTerminal : public ::testing::Test {
     environment_.Set("NO_COLOR", nullptr);
     environment_.Set("LC_ALL", "C.UTF-8");
   }
-  void TearDown() override { posix::CloseTerminal(); }
+  void TearDown() override { Stop(); }
 
-  // Starts the console on the terminal and derives the scheme from it.
-  static void Start(const PseudoTerminal& terminal) {
-    posix::StartConsole(dup(terminal.Slave()));
+  // Starts a fresh console on the terminal and derives the scheme from it.
+  void Start(const PseudoTerminal& terminal) {
+    session_ = std::make_unique<posix::TerminalSession>();
+    posix::InstallTerminalSession(session_.get());
+    session_->console.Start(dup(terminal.Slave()));
     DetectColourScheme(CommandName);
+  }
+
+  // Puts the terminal back and closes it.
+  void Stop() {
+    posix::InstallTerminalSession(nullptr);
+    session_.reset();
   }
 
   // Writes H, E, B, R, N in the highlight, error, banner, bright and
@@ -54,6 +61,7 @@ class ConsoleOnTerminal : public ::testing::Test {
   }
 
   EnvironmentGuard environment_;
+  std::unique_ptr<posix::TerminalSession> session_;
 };
 
 TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
@@ -81,7 +89,7 @@ TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
     EXPECT_TRUE(terminal.WaitForWritten("N")) << c.what;
     EXPECT_EQ(terminal.Written(), posix::escape::kColourQueries + c.shown)
         << c.what;
-    posix::CloseTerminal();
+    Stop();
   }
 }
 
@@ -117,14 +125,14 @@ TEST_F(ConsoleOnTerminal, NoColorSetAndNotEmptyWritesNoColour) {
     PseudoTerminal terminal(Answer::kLight);
     Start(terminal);
     WriteEveryRole();
-    posix::WriteColourReset();
+    session_->console.output.WriteColourReset();
     ASSERT_TRUE(terminal.WaitForWritten("N"));
     const std::string written = terminal.Written();
     EXPECT_EQ(std::regex_search(written, kColourSequence), c.colours)
         << "NO_COLOR=" << c.noColour;
     // Without colours the terminal is not even asked for its own.
     EXPECT_EQ(written.find("\x1b]") != std::string::npos, c.colours);
-    posix::CloseTerminal();
+    Stop();
   }
 }
 
@@ -144,7 +152,7 @@ TEST_F(ConsoleOnTerminal, TerminalsWithoutAnsiGetPlainLinesAndGiveKeys) {
     EXPECT_EQ(terminal.Written(), "A\r\nB") << (term ? term : "unset");
     terminal.Type("n");
     EXPECT_EQ(ConsoleReadKey(), 'n');
-    posix::CloseTerminal();
+    Stop();
   }
 }
 
@@ -167,7 +175,7 @@ TEST_F(ConsoleOnTerminal, TheMarksFollowTheLocale) {
     ConsoleFlush();
     ASSERT_TRUE(terminal.WaitForWritten("\u00FC")) << c.locale;
     EXPECT_EQ(terminal.Written(), c.marks) << c.locale;
-    posix::CloseTerminal();
+    Stop();
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 namespace posix {
-void ActOnBreak();
-void SetBreakChecking(bool on);
+struct TerminalSession;
+
+void ActOnBreak(TerminalSession& session);
 }  // namespace posix

@@ -1,13 +1,9 @@
 #include "platform/posix/process/signals.h"
 
 #include <errno.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include "platform/posix/terminal/console_input.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/terminal.h"
-#include "platform/posix/terminal/wake_pipe.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/program.h"
 
 namespace posix {
@@ -24,34 +20,29 @@ constexpr int kBreakSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,  SIGUSR1,
 constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE,  SIGBUS, SIGILL,
                                  SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kOwnSignals[] = {SIGTSTP, SIGCONT, SIGPIPE};
-// A fault may come from a stack overflow: its handler needs its own stack.
-constexpr size_t kFaultStackSize = 64 * 1024;
-
-volatile sig_atomic_t breakRecorded = 0;
-volatile sig_atomic_t faultSeen = 0;
-// The first signal that ends the run; 0 while none has.
-volatile sig_atomic_t endingSignal = 0;
-struct sigaction savedActions[NSIG];
-bool taken[NSIG];
-bool installed = false;
-alignas(16) char faultStack[kFaultStackSize];
 
 void OnBreak(int signal) {
   const int savedErrno = errno;
-  if (endingSignal == 0) endingSignal = signal;
-  breakRecorded = 1;
-  WakeKeyRead();
+  TerminalSession* session = InstalledSession();
+  if (session != nullptr) {
+    SignalState& signals = session->signals;
+    if (signals.endingSignal == 0) signals.endingSignal = signal;
+    signals.breakRecorded = 1;
+    session->console.wake.Wake();
+  }
   errno = savedErrno;
 }
 
 void OnFault(int signal) {
-  if (faultSeen) {
+  TerminalSession& session = *InstalledSession();
+  SignalState& signals = session.signals;
+  if (signals.faultSeen) {
     // The exit path itself faulted: only the terminal still matters.
-    RestoreTerminalMode();
+    session.console.terminal.RestoreMode();
     _exit(128 + signal);
   }
-  faultSeen = 1;
-  endingSignal = signal;
+  signals.faultSeen = 1;
+  signals.endingSignal = signal;
   EndProcessOnFault();
 }
 
@@ -65,21 +56,22 @@ void Handle(int signal, void (*handler)(int), int flags) {
 
 // Remembers what the signal did before; false when it was ignored, as
 // nohup and a shell's background jobs leave some: those stay ignored.
-bool Take(int signal) {
-  sigaction(signal, nullptr, &savedActions[signal]);
-  taken[signal] = true;
-  return savedActions[signal].sa_handler != SIG_IGN;
+bool Take(SignalState& signals, int signal) {
+  sigaction(signal, nullptr, &signals.savedActions[signal]);
+  signals.taken[signal] = true;
+  return signals.savedActions[signal].sa_handler != SIG_IGN;
 }
 
-void TakeAsBreak(int signal) {
+void TakeAsBreak(SignalState& signals, int signal) {
   // No SA_RESTART: a waiting read returns and looks at the break.
-  if (Take(signal)) Handle(signal, OnBreak, 0);
+  if (Take(signals, signal)) Handle(signal, OnBreak, 0);
 }
 
 void OnStop(int) {
   const int savedErrno = errno;
-  WriteColourReset();
-  RestoreTerminalMode();
+  Console& console = InstalledSession()->console;
+  console.output.WriteColourReset();
+  console.terminal.RestoreMode();
   Handle(SIGTSTP, SIG_DFL, 0);
   sigset_t stop;
   sigemptyset(&stop);
@@ -92,45 +84,50 @@ void OnStop(int) {
 
 void OnContinue(int) {
   const int savedErrno = errno;
-  EnterRawMode();
-  ResendColour();
-  NoteResumed();
+  Console& console = InstalledSession()->console;
+  console.terminal.EnterRawMode();
+  console.output.ResendColour();
+  console.input.NoteResumed();
   errno = savedErrno;
 }
 
 }  // namespace
 
 void InstallSignalHandlers() {
-  OpenWakePipe();
-  installed = true;
+  TerminalSession& session = *InstalledSession();
+  SignalState& signals = session.signals;
+  session.console.wake.Open();
+  signals.installed = true;
   stack_t stack = {};
-  stack.ss_sp = faultStack;
-  stack.ss_size = sizeof faultStack;
+  stack.ss_sp = signals.faultStack;
+  stack.ss_size = sizeof signals.faultStack;
   sigaltstack(&stack, nullptr);
-  for (const int signal : kBreakSignals) TakeAsBreak(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeAsBreak(signal);
+  for (const int signal : kBreakSignals) TakeAsBreak(signals, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    TakeAsBreak(signals, signal);
+  }
   // A fault ignored at start would only come back: faults are always taken.
   for (const int signal : kFaultSignals) {
-    Take(signal);
+    Take(signals, signal);
     Handle(signal, OnFault, SA_ONSTACK | SA_NODEFER);
   }
-  for (const int signal : kOwnSignals) Take(signal);
+  for (const int signal : kOwnSignals) Take(signals, signal);
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
   // A reader that went away shows as EPIPE on the write, which ends the run.
   Handle(SIGPIPE, SIG_IGN, 0);
 }
 
-void PutBackSignalHandlers() {
-  if (!installed) return;
+void PutBackSignalHandlers(SignalState& signals) {
+  if (!signals.installed) return;
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (taken[signal]) sigaction(signal, &savedActions[signal], nullptr);
-    taken[signal] = false;
+    if (signals.taken[signal]) {
+      sigaction(signal, &signals.savedActions[signal], nullptr);
+    }
+    signals.taken[signal] = false;
   }
-  installed = false;
+  signals.installed = false;
 }
-
-int EndingSignal() { return endingSignal; }
 
 void EndAsSignal(int signal) {
   Handle(signal, SIG_DFL, 0);
@@ -143,10 +140,8 @@ void EndAsSignal(int signal) {
   _exit(128 + signal);
 }
 
-bool BreakRecorded() { return breakRecorded != 0; }
-
-void ForgetBreak() {
-  breakRecorded = 0;
-  DrainWake();
+void ForgetBreak(TerminalSession& session) {
+  session.signals.breakRecorded = 0;
+  session.console.wake.Drain();
 }
 }  // namespace posix

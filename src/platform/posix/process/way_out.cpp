@@ -8,9 +8,7 @@
 
 #include <new>
 
-#include "platform/posix/process/signals.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/terminal.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/program.h"
 
 namespace {
@@ -19,30 +17,29 @@ constexpr char kOutOfMemory[] = "vume: out of memory\n";
 // What a shell shows for a program stopped by Ctrl-C (128 + SIGINT).
 constexpr uint8_t kStoppedByCtrlC = 128 + SIGINT;
 
-int outputError = 0;
-bool outOfMemory = false;
-bool returning = false;
-
 void Report(const char* text, size_t length) {
   if (write(STDERR_FILENO, text, length) < 0) {
     // Nowhere left to report it.
   }
 }
 
+posix::WayOutState& State() { return posix::InstalledSession()->wayOut; }
+
 [[noreturn]] void EndRunOutOfMemory() {
-  outOfMemory = true;
+  State().outOfMemory = true;
   EndProcess(kStatusSomethingFailed);
 }
 
 void EndRunOnOutputFailure(int error) {
+  posix::WayOutState& state = State();
   // A failure while the way out writes its last bytes only sets the status.
-  if (outputError == 0) outputError = error;
-  if (!returning) EndProcess(kStatusSomethingFailed);
+  if (state.outputError == 0) state.outputError = error;
+  if (!state.returning) EndProcess(kStatusSomethingFailed);
 }
 
-uint8_t StatusToEndWith(uint8_t status) {
+uint8_t StatusToEndWith(const posix::WayOutState& state, uint8_t status) {
   if (StoppedByUser()) return kStoppedByCtrlC;
-  const bool cutShort = outputError != 0 || outOfMemory;
+  const bool cutShort = state.outputError != 0 || state.outOfMemory;
   return cutShort && status == kStatusNothingFailed ? kStatusSomethingFailed
                                                     : status;
 }
@@ -51,7 +48,8 @@ uint8_t StatusToEndWith(uint8_t status) {
 namespace posix {
 
 void PrepareWayOut() {
-  OnStandardOutputFailure(EndRunOnOutputFailure);
+  InstalledSession()->console.output.OnStandardOutputFailure(
+      EndRunOnOutputFailure);
   // Anything else that ends in std::terminate aborts: SIGABRT takes the
   // exit path as a fault.
   std::set_new_handler(EndRunOutOfMemory);
@@ -59,16 +57,19 @@ void PrepareWayOut() {
 }  // namespace posix
 
 void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
-  returning = true;
-  posix::FlushOutput();
-  posix::WriteColourReset();
-  posix::CloseTerminal();
+  TerminalSession& session = *InstalledSession();
+  WayOutState& state = session.wayOut;
+  state.returning = true;
+  session.console.output.Flush();
+  session.console.output.WriteColourReset();
+  session.console.terminal.Close();
   close(STDIN_FILENO);
   close(STDOUT_FILENO);
-  posix::PutBackSignalHandlers();
+  PutBackSignalHandlers(session.signals);
   if (showFaultReport) Report(kFaultReport, sizeof kFaultReport - 1);
-  if (outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
-  if (posix::EndingSignal() != 0) posix::EndAsSignal(posix::EndingSignal());
-  if (outputError == EPIPE) posix::EndAsSignal(SIGPIPE);
-  _exit(StatusToEndWith(status));
+  if (state.outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
+  const int endingSignal = session.signals.endingSignal;
+  if (endingSignal != 0) EndAsSignal(endingSignal);
+  if (state.outputError == EPIPE) EndAsSignal(SIGPIPE);
+  _exit(StatusToEndWith(state, status));
 }

@@ -7,9 +7,17 @@
 #include <stdint.h>
 
 namespace posix {
-// Sets up the run's own endings: a standard output that fails ends the run
-// through the exit path (EPIPE, the reader gone, as SIGPIPE would), and so
-// does running out of memory, instead of an exception the core cannot pass.
+// What the way out has to tell besides the run's status.
+struct WayOutState {
+  int outputError = 0;  // errno of standard output's failure; 0: none
+  bool outOfMemory = false;
+  bool returning = false;  // the last step has begun
+};
+
+// For the installed session. Sets up the run's own endings: a standard
+// output that fails ends the run through the exit path (EPIPE, the reader
+// gone, as SIGPIPE would), and so does running out of memory, instead of
+// an exception the core cannot pass.
 void PrepareWayOut();
 // The last step of every way out: the terminal and the signal handlers as
 // they were found, a pending report on standard error, then the process

@@ -3,26 +3,67 @@
 // the order typed; a poll never waits for one.
 #pragma once
 
+#include <signal.h>
 #include <stdint.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
+#include "platform/posix/terminal/answer_lines.h"
+#include "platform/posix/terminal/console_output.h"
+#include "platform/posix/terminal/key_decoder.h"
+#include "platform/posix/terminal/terminal.h"
+#include "platform/posix/terminal/wake_pipe.h"
+
 namespace posix {
-void StartKeyboard();
-// Bytes already read from the terminal (while asking it something): they
-// are taken as if typed now.
-void TakeTypedBytes(const std::string& bytes);
-// Forgets every key typed so far, also those not read from the terminal.
-void DiscardTypedAhead();
-// Waits for a keystroke: its character code, or 0 and at the next read its
-// scan code. Nothing when a signal woke the wait first: the caller looks
-// at what it recorded and reads again.
-std::optional<uint8_t> ReadKeyCode();
-// The process was stopped and continued: the next key read draws the
-// waiting question again and takes only keys typed from now on.
-// Async-signal-safe.
-void NoteResumed();
-// The first waiting keystroke (scan code << 8 | character), 0 for none.
-uint16_t PeekWaitingKeystroke();
+class ConsoleInput {
+ public:
+  // output: the screen the keyboard flushes before it waits, and whose
+  // lost row it draws again after a stop.
+  ConsoleInput(const Terminal& terminal, const WakePipe& wake,
+               ConsoleOutput& output)
+      : terminal_(terminal), wake_(wake), output_(output) {}
+  ConsoleInput(const ConsoleInput&) = delete;
+  ConsoleInput& operator=(const ConsoleInput&) = delete;
+
+  void Start();
+  // Bytes already read from the terminal (while asking it something): they
+  // are taken as if typed now.
+  void TakeTypedBytes(const std::string& bytes);
+  // Forgets every key typed so far, also those not read from the terminal.
+  void DiscardTypedAhead();
+  // Waits for a keystroke: its character code, or 0 and at the next read
+  // its scan code. Nothing when a signal woke the wait first: the caller
+  // looks at what it recorded and reads again.
+  std::optional<uint8_t> ReadKeyCode();
+  // The process was stopped and continued: the next key read draws the
+  // waiting question again and takes only keys typed from now on.
+  // Async-signal-safe.
+  void NoteResumed();
+  // The first waiting keystroke (scan code << 8 | character), 0 for none.
+  uint16_t PeekWaitingKeystroke();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void ExpireLatePartialKey();
+  void FeedBytes(const uint8_t* bytes, size_t count);
+  void ReadWaitingBytes();
+  bool WaitForBytes(int timeoutMs);
+  int MillisecondsLeftForPartialKey() const;
+  void ActOnResume();
+  uint16_t TakeKeystroke();
+
+  const Terminal& terminal_;
+  const WakePipe& wake_;
+  ConsoleOutput& output_;
+  KeyDecoder decoder_;  // the terminal's keys
+  AnswerLines lines_;   // standard input's answers, without a terminal
+  KeyQueue keys_;
+  int pendingScanCode_ = -1;  // the second code of a key read as 0
+  bool inputEnded_ = false;
+  volatile sig_atomic_t resumed_ = 0;  // set by a signal handler
+  Clock::time_point partialSince_;
+};
 }  // namespace posix

@@ -2,17 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace posix {
 namespace {
 constexpr int kStandardColumns = 80;
-
-int terminalFd = -1;
-bool rawModeWanted = false;
-struct termios savedSettings;
-struct termios rawSettings;
 
 struct termios RawFrom(const struct termios& found) {
   struct termios raw = found;
@@ -38,48 +32,46 @@ int OpenControllingTerminal() {
   return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-void StartTerminal(int fd) {
+void Terminal::Start(int fd) {
   if (fd < 0) return;
-  if (tcgetattr(fd, &savedSettings) != 0) {
+  if (tcgetattr(fd, &saved_) != 0) {
     close(fd);
     return;
   }
-  terminalFd = fd;
-  rawSettings = RawFrom(savedSettings);
-  rawModeWanted = true;
+  fd_ = fd;
+  raw_ = RawFrom(saved_);
+  rawModeWanted_ = true;
   EnterRawMode();
 }
 
-bool HasTerminal() { return terminalFd >= 0; }
-int OutputFd() { return HasTerminal() ? terminalFd : STDOUT_FILENO; }
-int InputFd() { return HasTerminal() ? terminalFd : STDIN_FILENO; }
+int Terminal::OutputFd() const { return IsOpen() ? fd_ : STDOUT_FILENO; }
+int Terminal::InputFd() const { return IsOpen() ? fd_ : STDIN_FILENO; }
 
-bool StandardOutputIsTheTerminal() {
+bool Terminal::StandardOutputIsIt() const {
   // Only the controlling terminal answers with its foreground group.
-  return HasTerminal() && tcgetpgrp(STDOUT_FILENO) != -1;
+  return IsOpen() && tcgetpgrp(STDOUT_FILENO) != -1;
 }
 
-int TerminalColumns() {
+int Terminal::Columns() const {
   struct winsize size;
-  if (HasTerminal() && ioctl(terminalFd, TIOCGWINSZ, &size) == 0 &&
-      size.ws_col != 0) {
+  if (IsOpen() && ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0) {
     return size.ws_col;
   }
   return kStandardColumns;
 }
 
-void RestoreTerminalMode() {
-  if (rawModeWanted) tcsetattr(terminalFd, TCSADRAIN, &savedSettings);
+void Terminal::RestoreMode() const {
+  if (rawModeWanted_) tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
-void EnterRawMode() {
-  if (rawModeWanted) tcsetattr(terminalFd, TCSADRAIN, &rawSettings);
+void Terminal::EnterRawMode() const {
+  if (rawModeWanted_) tcsetattr(fd_, TCSADRAIN, &raw_);
 }
 
-void CloseTerminal() {
-  RestoreTerminalMode();
-  rawModeWanted = false;
-  if (terminalFd >= 0) close(terminalFd);
-  terminalFd = -1;
+void Terminal::Close() {
+  RestoreMode();
+  rawModeWanted_ = false;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 }  // namespace posix
