@@ -6,7 +6,7 @@ set -euo pipefail
 # libclang-rt-dev holds clang's libFuzzer and sanitizer runtimes, only
 # recommended by clang and so not brought in below.
 packages=(cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
-          dosbox tmux mtools dosfstools time clang-format clang libclang-rt-dev)
+          dosbox tmux bindfs mtools dosfstools time clang-format clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

@@ -19,6 +19,18 @@
 #include "runs/plain_run.h"
 
 namespace {
+// Every signal as a program finds it when started from a terminal's shell
+// (default action, unblocked), whatever this test was started with (a
+// shell's background job ignores SIGINT), except those ignored on purpose
+// as nohup leaves SIGHUP.
+void StartSignalsAfresh(const std::vector<int>& ignored) {
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : ignored) ::signal(signal, SIG_IGN);
+}
+
 // A run of the program in a session of its own (so no terminal), its
 // standard input a pipe the test writes to and its standard output a file
 // or whatever the test hands it.
@@ -48,6 +60,8 @@ class PlainStatusTest : public TemporaryDriveTest {
   // program starts, as nohup leaves SIGHUP.
   void Start(const std::vector<std::string>& arguments, int outputFd = -1,
              const std::vector<int>& ignored = {}) {
+    // What the last run wrote must not be taken for this run's.
+    unlink(output_.c_str());
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     child_ = fork();
@@ -61,7 +75,7 @@ class PlainStatusTest : public TemporaryDriveTest {
               ? outputFd
               : open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(output, STDOUT_FILENO);
-      for (const int signal : ignored) ::signal(signal, SIG_IGN);
+      StartSignalsAfresh(ignored);
       ExecProgram(arguments);
     }
     close(pipeFds[0]);
@@ -187,7 +201,7 @@ TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
 }
 
 TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
-  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT, SIGPIPE}) {
     SCOPED_TRACE(sigabbrev_np(signal));
     MakeFile("a.bak");
     Start({"/e"});

@@ -9,6 +9,7 @@ void ActOnBreak(TerminalSession& session) {
   // The exit handler turns break checking off: a late break never replaces
   // the status it asks for.
   if (!session.breakChecking || !session.signals.breakRecorded) return;
+  BeginEnding(session.wayOut);
   ForgetBreak(session);
   ActOnRecordedBreak(
       [] { InstalledSession()->console.input.DiscardTypedAhead(); },

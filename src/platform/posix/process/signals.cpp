@@ -1,9 +1,11 @@
 #include "platform/posix/process/signals.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/posix/process/terminal_session.h"
+#include "platform/posix/process/watchdog.h"
 #include "platform/program.h"
 
 namespace posix {
@@ -12,23 +14,19 @@ namespace {
 // faults, is taken as Ctrl-Break: recorded, and acted on at the next
 // output or key read, so the run ends with the terminal put back. The
 // real-time signals join them at start (their numbers are not constants).
-constexpr int kBreakSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,  SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
-                                 SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
+constexpr int kBreakSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Faults, and abort() (std::terminate): the run cannot go on, so they end
 // it at once through the exit path.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGFPE,  SIGBUS, SIGILL,
                                  SIGABRT, SIGTRAP, SIGSYS};
-constexpr int kOwnSignals[] = {SIGTSTP, SIGCONT, SIGPIPE};
+constexpr int kOwnSignals[] = {SIGTSTP, SIGCONT};
 
 void OnBreak(int signal) {
   const int savedErrno = errno;
-  TerminalSession* session = InstalledSession();
-  if (session != nullptr) {
-    SignalState& signals = session->signals;
-    if (signals.endingSignal == 0) signals.endingSignal = signal;
-    signals.breakRecorded = 1;
-    session->console.wake.Wake();
+  if (TerminalSession* session = InstalledSession()) {
+    RecordBreak(*session, signal);
   }
   errno = savedErrno;
 }
@@ -41,7 +39,7 @@ void OnFault(int signal) {
     session.console.terminal.RestoreMode();
     _exit(128 + signal);
   }
-  signals.faultSeen = 1;
+  signals.faultSeen = true;
   signals.endingSignal = signal;
   EndProcessOnFault();
 }
@@ -63,8 +61,9 @@ bool Take(SignalState& signals, int signal) {
 }
 
 void TakeAsBreak(SignalState& signals, int signal) {
-  // No SA_RESTART: a waiting read returns and looks at the break.
-  if (Take(signals, signal)) Handle(signal, OnBreak, 0);
+  if (!Take(signals, signal)) return;
+  sigaddset(&signals.watched, signal);
+  Handle(signal, OnBreak, 0);
 }
 
 void OnStop(int) {
@@ -77,7 +76,7 @@ void OnStop(int) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
   Handle(SIGTSTP, OnStop, SA_RESTART);
   errno = savedErrno;
 }
@@ -98,6 +97,7 @@ void InstallSignalHandlers() {
   SignalState& signals = session.signals;
   session.console.wake.Open();
   signals.installed = true;
+  sigemptyset(&signals.watched);
   stack_t stack = {};
   stack.ss_sp = signals.faultStack;
   stack.ss_size = sizeof signals.faultStack;
@@ -111,11 +111,17 @@ void InstallSignalHandlers() {
     Take(signals, signal);
     Handle(signal, OnFault, SA_ONSTACK | SA_NODEFER);
   }
-  for (const int signal : kOwnSignals) Take(signals, signal);
+  for (const int signal : kOwnSignals) {
+    Take(signals, signal);
+    sigaddset(&signals.watched, signal);
+  }
+  // Blocked here before any handler is in place, so that none of them
+  // ever runs on this thread: a signal that comes before the watchdog
+  // runs waits for it.
+  pthread_sigmask(SIG_BLOCK, &signals.watched, nullptr);
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
-  // A reader that went away shows as EPIPE on the write, which ends the run.
-  Handle(SIGPIPE, SIG_IGN, 0);
+  StartWatchdog(session);
 }
 
 void PutBackSignalHandlers(SignalState& signals) {
@@ -134,14 +140,22 @@ void EndAsSignal(int signal) {
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
   // Still here: the signal was blocked in a way we cannot undo.
   _exit(128 + signal);
 }
 
+void RecordBreak(TerminalSession& session, int signal) {
+  SignalState& signals = session.signals;
+  int none = 0;
+  signals.endingSignal.compare_exchange_strong(none, signal);
+  signals.breakRecorded = true;
+  session.console.wake.Wake();
+}
+
 void ForgetBreak(TerminalSession& session) {
-  session.signals.breakRecorded = 0;
+  session.signals.breakRecorded = false;
   session.console.wake.Drain();
 }
 }  // namespace posix

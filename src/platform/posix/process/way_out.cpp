@@ -47,6 +47,22 @@ uint8_t StatusToEndWith(const posix::WayOutState& state, uint8_t status) {
 
 namespace posix {
 
+void BeginEnding(WayOutState& state) {
+  int running = WayOutState::kRunning;
+  if (state.ending.compare_exchange_strong(running, WayOutState::kByTheRun) ||
+      running == WayOutState::kByTheRun) {
+    return;
+  }
+  // The watchdog is ending the process; this thread only waits for it.
+  for (;;) pause();
+}
+
+bool TakeOverEnding(WayOutState& state) {
+  int running = WayOutState::kRunning;
+  return state.ending.compare_exchange_strong(running,
+                                              WayOutState::kByTheWatchdog);
+}
+
 void PrepareWayOut() {
   InstalledSession()->console.output.OnStandardOutputFailure(
       EndRunOnOutputFailure);
@@ -59,6 +75,7 @@ void PrepareWayOut() {
 void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
   TerminalSession& session = *InstalledSession();
   WayOutState& state = session.wayOut;
+  BeginEnding(state);
   state.returning = true;
   session.console.output.Flush();
   session.console.output.WriteColourReset();

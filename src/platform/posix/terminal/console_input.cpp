@@ -74,7 +74,7 @@ int ConsoleInput::MillisecondsLeftForPartialKey() const {
 void ConsoleInput::ActOnResume() {
   // Standard input is no keyboard: every line of it stays an answer.
   if (!resumed_) return;
-  resumed_ = 0;
+  resumed_ = false;
   if (!terminal_.IsOpen()) return;
   DiscardTypedAhead();
   output_.RedrawLostRow();
@@ -108,7 +108,7 @@ void ConsoleInput::DiscardTypedAhead() {
 }
 
 void ConsoleInput::NoteResumed() {
-  resumed_ = 1;
+  resumed_ = true;
   wake_.Wake();
 }
 

@@ -3,9 +3,9 @@
 // the order typed; a poll never waits for one.
 #pragma once
 
-#include <signal.h>
 #include <stdint.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -63,7 +63,7 @@ class ConsoleInput {
   KeyQueue keys_;
   int pendingScanCode_ = -1;  // the second code of a key read as 0
   bool inputEnded_ = false;
-  volatile sig_atomic_t resumed_ = 0;  // set by a signal handler
+  std::atomic<bool> resumed_{false};  // set by a signal handler
   Clock::time_point partialSince_;
 };
 }  // namespace posix

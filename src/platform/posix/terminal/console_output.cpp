@@ -58,7 +58,7 @@ bool ConsoleOutput::DrawsPlain() const {
 void ConsoleOutput::EmitColour() {
   if (!style_.colours) return;
   if (colourLost_) {
-    colourLost_ = 0;
+    colourLost_ = false;
     sentAttr_ = -1;
   }
   if (sentAttr_ == currentAttr_) return;
@@ -142,7 +142,7 @@ void ConsoleOutput::Start(const OutputStyle& style) {
   screen_.count = 0;
   currentAttr_ = 0x07;
   sentAttr_ = -1;
-  colourLost_ = 0;
+  colourLost_ = false;
   recording_ = terminal_.IsOpen() && !terminal_.StandardOutputIsIt();
 }
 
@@ -191,13 +191,13 @@ void ConsoleOutput::Flush() {
 }
 
 void ConsoleOutput::ResendColour() {
-  colourLost_ = 1;
-  rowLost_ = 1;
+  colourLost_ = true;
+  rowLost_ = true;
 }
 
 void ConsoleOutput::RedrawLostRow() {
   if (DrawsPlain() || !rowLost_) return;
-  rowLost_ = 0;
+  rowLost_ = false;
   const uint8_t drawingAttr = currentAttr_;
   currentAttr_ = row_.ClearAttr();
   Emit("\r", 1);

@@ -7,9 +7,10 @@
 // the run.
 #pragma once
 
-#include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
+
+#include <atomic>
 
 #include "platform/posix/terminal/ansi_colours.h"
 #include "platform/posix/terminal/row_memory.h"
@@ -94,8 +95,8 @@ class ConsoleOutput {
   bool recording_ = false;
   uint8_t currentAttr_ = 0x07;
   int sentAttr_ = -1;  // the colour the terminal is in; -1 when not known
-  volatile sig_atomic_t colourLost_ = 0;
-  volatile sig_atomic_t rowLost_ = 0;
+  std::atomic<bool> colourLost_{false};
+  std::atomic<bool> rowLost_{false};
   RowMemory row_;
 };
 }  // namespace posix
