@@ -42,7 +42,7 @@ class PlainStatusTest : public TemporaryDriveTest {
   }
   void TearDown() override {
     if (input_ >= 0) close(input_);
-    if (child_ > 0) {
+    if (child_ > 0 && !exited_) {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
@@ -98,21 +98,33 @@ class PlainStatusTest : public TemporaryDriveTest {
     return false;
   }
 
+  // Waits (at most ten seconds) for the program to end with its input
+  // still open.
+  bool WaitForExit() {
+    for (int i = 0; i < 500 && !exited_; ++i) {
+      exited_ = waitpid(child_, &status_, WNOHANG) == child_;
+      if (!exited_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return exited_;
+  }
+
   // Closes the input and waits: the status, or 128 + the signal that
   // ended the program, as a shell shows it.
   int Finish() {
     close(input_);
     input_ = -1;
-    int status = -1;
-    waitpid(child_, &status, 0);
+    if (!exited_) waitpid(child_, &status_, 0);
+    exited_ = false;
     child_ = -1;
-    signalled_ = WIFSIGNALED(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    signalled_ = WIFSIGNALED(status_);
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   }
 
   std::string output_;
   pid_t child_ = -1;
   int input_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
   bool signalled_ = false;
 };
 
@@ -207,6 +219,8 @@ TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
     Start({"/e"});
     ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
     ASSERT_EQ(kill(child_, signal), 0);
+    // The signal alone ends the run, before its input ends.
+    ASSERT_TRUE(WaitForExit()) << Output();
     EXPECT_EQ(Finish(), 128 + signal);
     EXPECT_TRUE(signalled_);
     EXPECT_TRUE(Exists("a.bak"));

@@ -84,9 +84,11 @@ void OnStop(int) {
 void OnContinue(int) {
   const int savedErrno = errno;
   Console& console = InstalledSession()->console;
-  console.terminal.EnterRawMode();
   console.output.ResendColour();
+  // Noted before the keys typed while stopped can be read in raw mode: the
+  // run's thread drops them before it takes any key.
   console.input.NoteResumed();
+  console.terminal.EnterRawMode();
   errno = savedErrno;
 }
 

@@ -12,6 +12,7 @@ namespace posix {
 namespace {
 using escape::kClearToEndOfLine;
 using escape::kColourReset;
+using escape::kIndex;
 constexpr uint8_t kOpeningMark = 175;  // >> in code page 437
 constexpr uint8_t kClosingMark = 174;  // <<
 
@@ -84,10 +85,14 @@ void ConsoleOutput::PutGlyph(Sink& sink, uint8_t code) {
 
 // Plain text for files, pipes and terminals without ANSI: line feeds end
 // the lines, and what only moves the cursor or rings the bell is left out.
-// A terminal in raw mode needs the carriage return as well.
+// A terminal whose output processing does not return the carriage at a
+// line feed is sent the carriage return as well.
 void ConsoleOutput::DrawPlain(Sink& sink, uint8_t code) {
   if (code == kLineFeed) {
-    if (&sink == &screen_ && terminal_.IsOpen()) Put(sink, "\r", 1);
+    if (&sink == &screen_ && terminal_.IsOpen() &&
+        !terminal_.LineFeedReturns()) {
+      Put(sink, "\r", 1);
+    }
     Put(sink, "\n", 1);
   } else if (code != kBell && code != kBackspace && code != kCarriageReturn) {
     PutGlyph(sink, code);
@@ -124,7 +129,7 @@ void ConsoleOutput::DrawOnTerminal(uint8_t code) {
     }
     case kLineFeed:
       EmitColour();  // a scrolled-in row takes the current colour
-      Emit("\n", 1);
+      Emit(kIndex, sizeof kIndex - 1);
       return;
     default:
       EmitColour();

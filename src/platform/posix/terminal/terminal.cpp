@@ -8,23 +8,59 @@ namespace posix {
 namespace {
 constexpr int kStandardColumns = 80;
 
+// The input modes the keyboard needs: every byte as typed (no stripped
+// eighth bit, Enter as a carriage return), Ctrl-S and Ctrl-Q as keys, no
+// echo and no line editing.
+constexpr tcflag_t kInputOff = ISTRIP | INLCR | IGNCR | ICRNL | IXON;
+constexpr tcflag_t kLocalOff = ECHO | ECHONL | ICANON | IEXTEN | NOFLSH;
+// The terminal's quit and suspend keys (Ctrl-\ and Ctrl-Z) keep raising
+// their signals the moment they are typed, whatever keys wait unread:
+// Ctrl-\ is Ctrl-Break, Ctrl-Z stops the program. Ctrl-C stays a key.
+// As for any program, the terminal then drops the keys not yet read
+// (NOFLSH off), so none of them reaches the shell that takes over after a
+// stop.
+constexpr tcflag_t kLocalOn = ISIG;
+
 struct termios RawFrom(const struct termios& found) {
   struct termios raw = found;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                   IXON | IXOFF | IXANY);
-  raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
-  // The terminal's quit and suspend keys (Ctrl-\ and Ctrl-Z) keep raising
-  // their signals the moment they are typed, whatever keys wait unread:
-  // Ctrl-\ is Ctrl-Break, Ctrl-Z stops the program. Ctrl-C stays a key.
-  // As for any program, the terminal then drops the keys not yet read, so
-  // none of them reaches the shell that takes over after a stop.
-  raw.c_lflag |= ISIG;
-  raw.c_lflag &= ~NOFLSH;
+  raw.c_iflag &= ~kInputOff;
+  raw.c_lflag &= ~kLocalOff;
+  raw.c_lflag |= kLocalOn;
   raw.c_cc[VINTR] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+// The flags raw mode changed in found and that still stand as raw mode
+// set them in now go back to what found had.
+tcflag_t PutBack(tcflag_t now, tcflag_t found, tcflag_t raw) {
+  const tcflag_t ours = (found ^ raw) & ~(now ^ raw);
+  return (now & ~ours) | (found & ours);
+}
+
+bool SameModes(const struct termios& a, const struct termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag ||
+      a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
+    return false;
+  }
+  for (int i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
+struct termios Restored(const struct termios& now, const struct termios& found,
+                        const struct termios& raw) {
+  struct termios restored = now;
+  restored.c_iflag = PutBack(now.c_iflag, found.c_iflag, raw.c_iflag);
+  restored.c_lflag = PutBack(now.c_lflag, found.c_lflag, raw.c_lflag);
+  for (int i = 0; i < NCCS; ++i) {
+    if (raw.c_cc[i] != found.c_cc[i] && now.c_cc[i] == raw.c_cc[i]) {
+      restored.c_cc[i] = found.c_cc[i];
+    }
+  }
+  return restored;
 }
 }  // namespace
 
@@ -34,12 +70,12 @@ int OpenControllingTerminal() {
 
 void Terminal::Start(int fd) {
   if (fd < 0) return;
-  if (tcgetattr(fd, &saved_) != 0) {
+  struct termios settings;
+  if (tcgetattr(fd, &settings) != 0) {
     close(fd);
     return;
   }
   fd_ = fd;
-  raw_ = RawFrom(saved_);
   rawModeWanted_ = true;
   EnterRawMode();
 }
@@ -60,17 +96,45 @@ int Terminal::Columns() const {
   return kStandardColumns;
 }
 
-void Terminal::RestoreMode() const {
-  if (rawModeWanted_) tcsetattr(fd_, TCSADRAIN, &saved_);
+bool Terminal::LineFeedReturns() const {
+  return (found_.c_oflag & OPOST) != 0 && (found_.c_oflag & ONLCR) != 0;
 }
 
-void Terminal::EnterRawMode() const {
-  if (rawModeWanted_) tcsetattr(fd_, TCSADRAIN, &raw_);
+void Terminal::Lock() {
+  while (modeLock_.test_and_set(std::memory_order_acquire)) {
+  }
+}
+
+void Terminal::RestoreMode() {
+  Lock();
+  struct termios now;
+  if (rawModeWanted_ && tcgetattr(fd_, &now) == 0) {
+    const struct termios restored = Restored(now, found_, raw_);
+    tcsetattr(fd_, TCSANOW, &restored);
+  }
+  Unlock();
+}
+
+void Terminal::EnterRawMode() {
+  Lock();
+  struct termios now;
+  if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 &&
+      !(foundKnown_ && SameModes(now, RawFrom(now)))) {
+    // (Still in raw mode is a continue that followed no stop: the
+    // settings found at first are the ones to go back to.)
+    found_ = now;
+    foundKnown_ = true;
+    raw_ = RawFrom(found_);
+    tcsetattr(fd_, TCSANOW, &raw_);
+  }
+  Unlock();
 }
 
 void Terminal::Close() {
   RestoreMode();
+  Lock();
   rawModeWanted_ = false;
+  Unlock();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }

@@ -1,11 +1,14 @@
 // The controlling terminal, or standard input and output when there is
 // none (cron, CI, a detached process). In raw mode the terminal hands over
-// every key as typed (Ctrl-C too): no echo, no line editing, no XON/XOFF,
-// and output goes out untranslated. Only the quit and suspend keys act as
-// signals.
+// every key as typed: no echo, no line editing, no XON/XOFF, no carriage
+// return turned into a line feed. Only the input modes that needs are
+// changed; output goes out as the terminal's own settings have it. Only
+// the quit and suspend keys act as signals.
 #pragma once
 
 #include <termios.h>
+
+#include <atomic>
 
 namespace posix {
 // The controlling terminal, /dev/tty, opened for reading and writing; -1
@@ -19,9 +22,8 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Takes over fd as the terminal and switches it to raw mode, remembering
-  // its settings. When fd is -1 or no terminal, plain mode: standard output
-  // and standard input.
+  // Takes over fd as the terminal and switches it to raw mode. When fd is
+  // -1 or no terminal, plain mode: standard output and standard input.
   void Start(int fd);
   bool IsOpen() const { return fd_ >= 0; }
   int OutputFd() const;
@@ -31,17 +33,29 @@ class Terminal {
   bool StandardOutputIsIt() const;
   // Columns of the terminal; 80 without one.
   int Columns() const;
+  // Whether the terminal's output processing makes a line feed a new line
+  // (carriage return included), as it was found at start.
+  bool LineFeedReturns() const;
 
-  // Both are async-signal-safe: they only call tcsetattr.
-  void RestoreMode() const;
-  void EnterRawMode() const;
+  // Both are async-signal-safe, and each waits while the other runs on
+  // another thread. Raw mode is made from the settings found now; putting
+  // them back undoes only what raw mode changed and nothing has changed
+  // since, so that what another program on the same terminal set
+  // meanwhile (a pager the output goes to) stays as it left it.
+  void RestoreMode();
+  void EnterRawMode();
   // Puts the settings back and closes the terminal for good.
   void Close();
 
  private:
+  void Lock();
+  void Unlock() { modeLock_.clear(std::memory_order_release); }
+
   int fd_ = -1;
   bool rawModeWanted_ = false;
-  struct termios saved_ = {};
+  struct termios found_ = {};  // when raw mode was last entered
+  bool foundKnown_ = false;
   struct termios raw_ = {};
+  std::atomic_flag modeLock_ = ATOMIC_FLAG_INIT;
 };
 }  // namespace posix
