@@ -2,6 +2,8 @@
 // queries as a light or a dark terminal, late, or not at all: the colour
 // sequences written, and the keys read.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <memory>
@@ -33,9 +35,11 @@ class ConsoleOnTerminal : public ::testing::Test {
   void TearDown() override { Stop(); }
 
   // Starts a fresh console on the terminal and derives the scheme from it.
-  void Start(const PseudoTerminal& terminal) {
+  // interrupt: what Ctrl-C from the terminal does; none, it is a key.
+  void Start(const PseudoTerminal& terminal, void (*interrupt)() = nullptr) {
     session_ = std::make_unique<posix::TerminalSession>();
     posix::InstallTerminalSession(session_.get());
+    session_->console.input.OnCtrlC(interrupt);
     session_->console.Start(dup(terminal.Slave()));
     DetectColourScheme(CommandName);
   }
@@ -115,6 +119,41 @@ TEST_F(ConsoleOnTerminal, KeysTypedWhileAskingAreKept) {
   EXPECT_EQ(ConsolePeekKeystroke(), 0);
 }
 
+// Keys typed before the console starts, with the terminal's signal keys
+// and line editing off (as a terminal left by another program may be):
+// they reach the program as bytes.
+void TypeAhead(const PseudoTerminal& terminal, const std::string& keys) {
+  struct termios modes;
+  ASSERT_EQ(tcgetattr(terminal.Slave(), &modes), 0);
+  modes.c_lflag &= ~(ISIG | ICANON);
+  ASSERT_EQ(tcsetattr(terminal.Slave(), TCSANOW, &modes), 0);
+  terminal.Type(keys);
+  // Typed, once the terminal holds them for reading.
+  for (int waiting = 0, i = 0; waiting < static_cast<int>(keys.size()); ++i) {
+    ASSERT_LT(i, 1000);
+    ASSERT_EQ(ioctl(terminal.Slave(), FIONREAD, &waiting), 0);
+    if (waiting < static_cast<int>(keys.size())) usleep(1000);
+  }
+}
+
+TEST_F(ConsoleOnTerminal, ACtrlCTypedAheadInterruptsAndDropsEveryKey) {
+  static int interrupts;
+  interrupts = 0;
+  PseudoTerminal terminal(Answer::kLight);
+  TypeAhead(terminal, "y\x03n");
+  Start(terminal, [] { ++interrupts; });
+  EXPECT_EQ(interrupts, 1);
+  EXPECT_EQ(ConsolePeekKeystroke(), 0);
+  Stop();
+  // Where Ctrl-C interrupts nothing (SIGINT ignored), it is a key.
+  PseudoTerminal plain(Answer::kLight);
+  TypeAhead(plain, "y\x03n");
+  Start(plain);
+  EXPECT_EQ(ConsoleReadKey(), 'y');
+  EXPECT_EQ(ConsoleReadKey(), kKeyCtrlC);
+  EXPECT_EQ(ConsoleReadKey(), 'n');
+}
+
 TEST_F(ConsoleOnTerminal, NoColorSetAndNotEmptyWritesNoColour) {
   struct Case {
     const char* noColour;
@@ -152,6 +191,39 @@ TEST_F(ConsoleOnTerminal, TerminalsWithoutAnsiGetPlainLinesAndGiveKeys) {
     EXPECT_EQ(terminal.Written(), "A\r\nB") << (term ? term : "unset");
     terminal.Type("n");
     EXPECT_EQ(ConsoleReadKey(), 'n');
+    Stop();
+  }
+}
+
+TEST_F(ConsoleOnTerminal, AWayOutEndsTheLineTheCursorStandsIn) {
+  struct Case {
+    const char* term;  // drawn rows, or plain lines
+    const char* drawn;
+    const char* sent;  // to the terminal, up to the shell's $
+  };
+  const Case cases[] = {
+      {"xterm", "? [Y/N] ", "? [Y/N] \r\n$"},
+      {"xterm", "done\r\n",
+       "done\r\x1b"
+       "D$"},  // the PC's line feed
+      {"dumb", "? [Y/N] ", "? [Y/N] \r\n$"},
+      {"dumb", "done\r\n", "done\r\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + ": " + c.drawn);
+    environment_.Set("TERM", c.term);
+    environment_.Set("NO_COLOR", "1");
+    PseudoTerminal terminal(Answer::kNone);
+    Start(terminal);
+    for (const char* code = c.drawn; *code != 0; ++code) {
+      ConsoleWriteChar(static_cast<uint8_t>(*code));
+    }
+    ConsoleFlush();
+    session_->console.output.EndOnFreshLine();
+    // What the shell writes next.
+    if (write(terminal.Slave(), "$", 1) != 1) FAIL();
+    ASSERT_TRUE(terminal.WaitForWritten("$"));
+    EXPECT_EQ(terminal.Written(), c.sent);
     Stop();
   }
 }

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(SignalsAndKeys, HungFileSystemTest,
                                            Ending{"SIGHUP", SIGHUP, nullptr},
                                            Ending{"SIGINT", SIGINT, nullptr},
                                            Ending{"CtrlBackslash", SIGQUIT,
-                                                  "C-\\"}),
+                                                  "C-\\"},
+                                           Ending{"CtrlC", SIGINT, "C-c"}),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                            return std::string(info.param.name);
                          });

@@ -105,6 +105,12 @@ void InstallSignalHandlers() {
   stack.ss_size = sizeof signals.faultStack;
   sigaltstack(&stack, nullptr);
   for (const int signal : kBreakSignals) TakeAsBreak(signals, signal);
+  // Ctrl-C stops the run at once, whatever keys wait, as the interrupt it
+  // is on a terminal; with SIGINT ignored it stays a key.
+  if (sigismember(&signals.watched, SIGINT)) {
+    session.console.input.OnCtrlC(
+        [] { RecordBreak(*InstalledSession(), SIGINT); });
+  }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
     TakeAsBreak(signals, signal);
   }

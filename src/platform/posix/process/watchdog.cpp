@@ -52,6 +52,7 @@ void* Watch(void* argument) {
   if (!TakeOverEnding(session.wayOut)) SleepFor(kGraceToFinish);
   // Whatever the run's thread is doing now, it is not coming out of it.
   session.console.output.WriteColourReset();
+  session.console.output.EndOnFreshLine();
   session.console.terminal.RestoreMode();
   EndAsSignal(session.signals.endingSignal);
 }

@@ -79,6 +79,7 @@ void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
   state.returning = true;
   session.console.output.Flush();
   session.console.output.WriteColourReset();
+  session.console.output.EndOnFreshLine();
   session.console.terminal.Close();
   close(STDIN_FILENO);
   close(STDOUT_FILENO);

@@ -17,7 +17,8 @@
 namespace posix {
 struct Console {
   // terminalFd: the terminal to use (taken over and closed at the end), or
-  // -1 for none.
+  // -1 for none. Ctrl-C is the terminal's interrupt key when the keyboard
+  // has been told what it does (ConsoleInput::OnCtrlC).
   void Start(int terminalFd);
   // The BIOS equipment word: a colour adapter.
   static uint16_t EquipmentWord();

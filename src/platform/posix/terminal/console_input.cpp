@@ -29,8 +29,22 @@ void ConsoleInput::FeedBytes(const uint8_t* bytes, size_t count) {
   // An Esc that waited out its time is not joined to what comes later.
   ExpireLatePartialKey();
   const bool wasPartial = decoder_.HasPartialKey();
-  for (size_t i = 0; i < count; ++i) decoder_.Feed(bytes[i], keys_);
+  for (size_t i = 0; i < count; ++i) {
+    decoder_.Feed(bytes[i], keys_);
+    if (InterruptTyped()) return;
+  }
   if (!wasPartial && decoder_.HasPartialKey()) partialSince_ = Clock::now();
+}
+
+// The bytes after a Ctrl-C go with the keys before it.
+bool ConsoleInput::InterruptTyped() {
+  if (interrupt_ == nullptr || keys_.empty() ||
+      (keys_.back() & 0xFF) != kKeyCtrlC) {
+    return false;
+  }
+  DiscardTypedAhead();
+  interrupt_();
+  return true;
 }
 
 void ConsoleInput::ReadWaitingBytes() {

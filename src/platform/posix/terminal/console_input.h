@@ -27,6 +27,13 @@ class ConsoleInput {
   ConsoleInput(const ConsoleInput&) = delete;
   ConsoleInput& operator=(const ConsoleInput&) = delete;
 
+  // What Ctrl-C does when it comes as a key from the terminal (typed
+  // before raw mode made it the interrupt key): every key waiting is
+  // dropped and interrupt is called, as the terminal's interrupt key does.
+  // Without it Ctrl-C is a key like any other.
+  void OnCtrlC(void (*interrupt)()) { interrupt_ = interrupt; }
+  bool CtrlCInterrupts() const { return interrupt_ != nullptr; }
+
   void Start();
   // Bytes already read from the terminal (while asking it something): they
   // are taken as if typed now.
@@ -49,6 +56,7 @@ class ConsoleInput {
 
   void ExpireLatePartialKey();
   void FeedBytes(const uint8_t* bytes, size_t count);
+  bool InterruptTyped();
   void ReadWaitingBytes();
   bool WaitForBytes(int timeoutMs);
   int MillisecondsLeftForPartialKey() const;
@@ -58,6 +66,7 @@ class ConsoleInput {
   const Terminal& terminal_;
   const WakePipe& wake_;
   ConsoleOutput& output_;
+  void (*interrupt_)() = nullptr;
   KeyDecoder decoder_;  // the terminal's keys
   AnswerLines lines_;   // standard input's answers, without a terminal
   KeyQueue keys_;

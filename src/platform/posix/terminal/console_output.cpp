@@ -191,6 +191,11 @@ void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
 }
 
 void ConsoleOutput::Flush() {
+  if (terminal_.IsOpen() && screen_.count > 0) {
+    // Plain lines end with a line feed; a drawn row knows its column.
+    lineOpen_ = DrawsPlain() ? screen_.bytes[screen_.count - 1] != '\n'
+                             : row_.Column() > 0;
+  }
   FlushSink(screen_, terminal_.OutputFd());
   if (recording_) FlushSink(record_, STDOUT_FILENO);
 }
@@ -221,6 +226,13 @@ void ConsoleOutput::RedrawLostRow() {
 void ConsoleOutput::WriteColourReset() const {
   if (!DrawsPlain() && style_.colours && !screen_.failed)
     WriteAll(terminal_.OutputFd(), kColourReset, sizeof kColourReset - 1);
+}
+
+void ConsoleOutput::EndOnFreshLine() const {
+  if (terminal_.IsOpen() && lineOpen_ && !screen_.failed) {
+    const bool returns = terminal_.LineFeedReturns();
+    WriteAll(terminal_.OutputFd(), returns ? "\n" : "\r\n", returns ? 1 : 2);
+  }
 }
 
 void ConsoleOutput::ClearRestOfRow() {

@@ -62,6 +62,10 @@ class ConsoleOutput {
   void RedrawLostRow();
   // Leaves the terminal in its own colours; async-signal-safe.
   void WriteColourReset() const;
+  // Starts a new line on the terminal unless the cursor stands at the
+  // start of one, as written out so far, so that what the shell writes
+  // next has a line of its own; async-signal-safe.
+  void EndOnFreshLine() const;
 
  private:
   static constexpr size_t kBufferSize = 4096;
@@ -93,6 +97,9 @@ class ConsoleOutput {
   Sink screen_;  // the terminal, or standard output without one
   Sink record_;  // standard output beside a terminal that it is not
   bool recording_ = false;
+  // Whether the cursor stands past the start of its row, as far as the
+  // terminal has been sent.
+  std::atomic<bool> lineOpen_{false};
   uint8_t currentAttr_ = 0x07;
   int sentAttr_ = -1;  // the colour the terminal is in; -1 when not known
   std::atomic<bool> colourLost_{false};

@@ -46,7 +46,7 @@ ColourMapping FindUserColours(Console& console, const TerminalTraits& traits,
 
 void Console::Start(int terminalFd) {
   screen.Forget();
-  terminal.Start(terminalFd);
+  terminal.Start(terminalFd, input.CtrlCInterrupts());
   input.Start();
   // A terminal narrower than 80 columns behaves as a 40-column mode.
   const bool narrow = terminal.Columns() < kFullWidth;

@@ -13,20 +13,21 @@ constexpr int kStandardColumns = 80;
 // echo and no line editing.
 constexpr tcflag_t kInputOff = ISTRIP | INLCR | IGNCR | ICRNL | IXON;
 constexpr tcflag_t kLocalOff = ECHO | ECHONL | ICANON | IEXTEN | NOFLSH;
-// The terminal's quit and suspend keys (Ctrl-\ and Ctrl-Z) keep raising
-// their signals the moment they are typed, whatever keys wait unread:
-// Ctrl-\ is Ctrl-Break, Ctrl-Z stops the program. Ctrl-C stays a key.
-// As for any program, the terminal then drops the keys not yet read
-// (NOFLSH off), so none of them reaches the shell that takes over after a
-// stop.
+// The terminal's interrupt, quit and suspend keys (Ctrl-C, Ctrl-\ and
+// Ctrl-Z) keep raising their signals the moment they are typed, whatever
+// keys wait unread: Ctrl-C and Ctrl-\ end the run as Ctrl-Break does,
+// Ctrl-Z stops the program. As for any program, the terminal then drops
+// the keys not yet read (NOFLSH off), so none of them reaches the shell
+// that takes over after a stop.
 constexpr tcflag_t kLocalOn = ISIG;
+constexpr cc_t kCtrlC = 3;
 
-struct termios RawFrom(const struct termios& found) {
+struct termios RawFrom(const struct termios& found, bool ctrlCInterrupts) {
   struct termios raw = found;
   raw.c_iflag &= ~kInputOff;
   raw.c_lflag &= ~kLocalOff;
   raw.c_lflag |= kLocalOn;
-  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VINTR] = ctrlCInterrupts ? kCtrlC : _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
@@ -68,7 +69,7 @@ int OpenControllingTerminal() {
   return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-void Terminal::Start(int fd) {
+void Terminal::Start(int fd, bool ctrlCInterrupts) {
   if (fd < 0) return;
   struct termios settings;
   if (tcgetattr(fd, &settings) != 0) {
@@ -76,6 +77,7 @@ void Terminal::Start(int fd) {
     return;
   }
   fd_ = fd;
+  ctrlCInterrupts_ = ctrlCInterrupts;
   rawModeWanted_ = true;
   EnterRawMode();
 }
@@ -119,12 +121,12 @@ void Terminal::EnterRawMode() {
   Lock();
   struct termios now;
   if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 &&
-      !(foundKnown_ && SameModes(now, RawFrom(now)))) {
+      !(foundKnown_ && SameModes(now, RawFrom(now, ctrlCInterrupts_)))) {
     // (Still in raw mode is a continue that followed no stop: the
     // settings found at first are the ones to go back to.)
     found_ = now;
     foundKnown_ = true;
-    raw_ = RawFrom(found_);
+    raw_ = RawFrom(found_, ctrlCInterrupts_);
     tcsetattr(fd_, TCSANOW, &raw_);
   }
   Unlock();

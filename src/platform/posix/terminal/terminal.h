@@ -3,7 +3,7 @@
 // every key as typed: no echo, no line editing, no XON/XOFF, no carriage
 // return turned into a line feed. Only the input modes that needs are
 // changed; output goes out as the terminal's own settings have it. Only
-// the quit and suspend keys act as signals.
+// the interrupt (Ctrl-C), quit and suspend keys act as signals.
 #pragma once
 
 #include <termios.h>
@@ -24,7 +24,8 @@ class Terminal {
 
   // Takes over fd as the terminal and switches it to raw mode. When fd is
   // -1 or no terminal, plain mode: standard output and standard input.
-  void Start(int fd);
+  // ctrlCInterrupts: Ctrl-C raises SIGINT; otherwise it is a key.
+  void Start(int fd, bool ctrlCInterrupts);
   bool IsOpen() const { return fd_ >= 0; }
   int OutputFd() const;
   int InputFd() const;
@@ -52,6 +53,7 @@ class Terminal {
   void Unlock() { modeLock_.clear(std::memory_order_release); }
 
   int fd_ = -1;
+  bool ctrlCInterrupts_ = false;
   bool rawModeWanted_ = false;
   struct termios found_ = {};  // when raw mode was last entered
   bool foundKnown_ = false;
