@@ -30,23 +30,35 @@ TEST_F(TerminalTest, AnotherProgramsLinesComeOutStraight) {
   EXPECT_TRUE(Exists("a.bak"));
 }
 
-TEST_F(TerminalTest, ModesAnotherProgramPutBackMeanwhileStay) {
-  MakeFile("a.bak");
-  // A pager started first holds the terminal in its own modes, and puts
-  // back the shell's while the run goes on.
-  const std::string shellModes = state_ + "/shell";
-  TmuxRun::Options options;
-  options.arguments = {"/e"};
-  options.prelude =
-      "stty -g > " + Quoted(shellModes) + "; stty -icrnl -icanon -echo";
-  TmuxRun& run = Start(options);
-  WaitForQuestion(1);
-  std::string shell;
-  std::ifstream(shellModes) >> shell;
-  RunAndRead("stty -F " + run.PaneTty() + " " + shell);
-  ASSERT_EQ(kill(run.ProgramPid(), SIGTERM), 0);
-  ASSERT_TRUE(run.WaitForEnd()) << run.Screen();
-  EXPECT_EQ(run.SettingsAfter(), shell) << "the run put back the pager's modes";
-  EXPECT_TRUE(Exists("a.bak"));
+TEST_F(TerminalTest, ModesAnotherProgramSetMeanwhileStay) {
+  // A pager on the same terminal, while the run waits at a question:
+  // started first, it held the terminal in its own modes and now puts back
+  // the shell's as it quits; or, started after the run, it sets its own.
+  struct Case {
+    const char* what;
+    bool startedFirst;
+  };
+  for (const Case& c : {Case{"quits", true}, Case{"takes over", false}}) {
+    SCOPED_TRACE(c.what);
+    MakeFile("a.bak");
+    const std::string shellModes = base_ + "/shell";
+    const std::string pagerModes = "-icrnl -icanon -echo -isig";
+    TmuxRun::Options options;
+    options.arguments = {"/e"};
+    options.prelude = "stty -g > " + Quoted(shellModes);
+    if (c.startedFirst) options.prelude += "; stty " + pagerModes;
+    TmuxRun& run = Start(options);
+    WaitForQuestion(1);
+    std::string shell;
+    std::ifstream(shellModes) >> shell;
+    const std::string tty = "stty -F " + run.PaneTty() + " ";
+    RunAndRead(tty + (c.startedFirst ? shell : pagerModes));
+    const std::string pagerLeft = run.SettingsNow();
+    ASSERT_EQ(kill(run.ProgramPid(), SIGTERM), 0);
+    ASSERT_TRUE(run.WaitForEnd()) << run.Screen();
+    EXPECT_EQ(run.SettingsAfter(), pagerLeft)
+        << "the run overruled the pager's modes";
+    EXPECT_TRUE(Exists("a.bak"));
+  }
 }
 }  // namespace

@@ -33,13 +33,6 @@ struct termios RawFrom(const struct termios& found, bool ctrlCInterrupts) {
   return raw;
 }
 
-// The flags raw mode changed in found and that still stand as raw mode
-// set them in now go back to what found had.
-tcflag_t PutBack(tcflag_t now, tcflag_t found, tcflag_t raw) {
-  const tcflag_t ours = (found ^ raw) & ~(now ^ raw);
-  return (now & ~ours) | (found & ours);
-}
-
 bool SameModes(const struct termios& a, const struct termios& b) {
   if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag ||
       a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
@@ -49,19 +42,6 @@ bool SameModes(const struct termios& a, const struct termios& b) {
     if (a.c_cc[i] != b.c_cc[i]) return false;
   }
   return true;
-}
-
-struct termios Restored(const struct termios& now, const struct termios& found,
-                        const struct termios& raw) {
-  struct termios restored = now;
-  restored.c_iflag = PutBack(now.c_iflag, found.c_iflag, raw.c_iflag);
-  restored.c_lflag = PutBack(now.c_lflag, found.c_lflag, raw.c_lflag);
-  for (int i = 0; i < NCCS; ++i) {
-    if (raw.c_cc[i] != found.c_cc[i] && now.c_cc[i] == raw.c_cc[i]) {
-      restored.c_cc[i] = found.c_cc[i];
-    }
-  }
-  return restored;
 }
 }  // namespace
 
@@ -110,9 +90,10 @@ void Terminal::Lock() {
 void Terminal::RestoreMode() {
   Lock();
   struct termios now;
-  if (rawModeWanted_ && tcgetattr(fd_, &now) == 0) {
-    const struct termios restored = Restored(now, found_, raw_);
-    tcsetattr(fd_, TCSANOW, &restored);
+  // Modes another program set since (a pager on the same terminal) are
+  // that program's to put back.
+  if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 && SameModes(now, raw_)) {
+    tcsetattr(fd_, TCSANOW, &found_);
   }
   Unlock();
 }
@@ -120,14 +101,16 @@ void Terminal::RestoreMode() {
 void Terminal::EnterRawMode() {
   Lock();
   struct termios now;
+  // Still in raw mode is a continue that followed no stop: the modes found
+  // at first are the ones to go back to.
   if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 &&
-      !(foundKnown_ && SameModes(now, RawFrom(now, ctrlCInterrupts_)))) {
-    // (Still in raw mode is a continue that followed no stop: the
-    // settings found at first are the ones to go back to.)
+      !(foundKnown_ && SameModes(now, raw_))) {
     found_ = now;
     foundKnown_ = true;
-    raw_ = RawFrom(found_, ctrlCInterrupts_);
-    tcsetattr(fd_, TCSANOW, &raw_);
+    const struct termios raw = RawFrom(found_, ctrlCInterrupts_);
+    tcsetattr(fd_, TCSANOW, &raw);
+    // As the terminal reports it, to be recognised later.
+    if (tcgetattr(fd_, &raw_) != 0) raw_ = raw;
   }
   Unlock();
 }

@@ -39,10 +39,10 @@ class Terminal {
   bool LineFeedReturns() const;
 
   // Both are async-signal-safe, and each waits while the other runs on
-  // another thread. Raw mode is made from the settings found now; putting
-  // them back undoes only what raw mode changed and nothing has changed
-  // since, so that what another program on the same terminal set
-  // meanwhile (a pager the output goes to) stays as it left it.
+  // another thread. Raw mode is made from the modes found now; they are
+  // put back only while the terminal still has the modes raw mode set:
+  // once another program on the same terminal (a pager the output goes
+  // to) has set its own, they are that program's to put back.
   void RestoreMode();
   void EnterRawMode();
   // Puts the settings back and closes the terminal for good.
