@@ -1,7 +1,9 @@
-// A run that waits in a file-system call that does not return: a FUSE
-// file system (bindfs) mounted inside the tree, its server stopped. The
-// signals and keys that end a run must end this one too, at once, with
-// the terminal put back.
+// A run that waits in a call that does not return: a file-system call on
+// a FUSE file system (bindfs) mounted inside the tree, its server stopped;
+// a write of the record to a reader that never reads. The signals and
+// keys that end a run must end this one too, at once, with the terminal
+// put back.
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -113,6 +115,33 @@ TEST_P(HungFileSystemTest, EndsTheRunWithinASecond) {
   ExpectCleanEnd(128 + ending.signal);
   // Behind a mount point: never entered, never touched.
   EXPECT_EQ(access((served_ + "/inside.bak").c_str(), F_OK), 0);
+}
+
+TEST_F(TerminalTest, ARunBlockedWritingItsRecordEndsWithinASecond) {
+  MakeManyFiles(2, 1000);  // a record longer than a pipe holds
+  const std::string fifo = base_ + "/record";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that never reads.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TmuxRun& run = Start({"/b"}, "> " + Quoted(fifo));
+  const pid_t pid = run.ProgramPid();
+  ASSERT_TRUE(Eventually([&] {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string function;
+    wchan >> function;
+    return function.find("pipe_write") != std::string::npos;
+  })) << run.Screen();
+  const auto sent = Clock::now();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(Eventually([&] {
+    const char state = ProcessState(pid);
+    return state == 'Z' || state == '?';
+  })) << run.Screen();
+  EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1));
+  ExpectCleanEnd(128 + SIGTERM);
+  EXPECT_GT(FilesLeft(), 0);
+  close(reader);
 }
 
 INSTANTIATE_TEST_SUITE_P(SignalsAndKeys, HungFileSystemTest,
