@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,9 @@ class HungFileSystemTest : public TerminalTest,
     MakeDirectory("mounted");
     server_ = fork();
     if (server_ == 0) {
+      // Should this test die, the server goes too: a stopped server would
+      // leave its mount hanging whoever looks into it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       execlp("bindfs", "bindfs", "-f", served_.c_str(), mountPoint_.c_str(),
              nullptr);
       _exit(127);
