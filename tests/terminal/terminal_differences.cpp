@@ -11,13 +11,35 @@
 namespace terminal {
 namespace {
 constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kEsc = 0x1B;
 constexpr int kStoppedByCtrlC = 130;
+
+bool IsKey(uint16_t keystroke, uint8_t character) {
+  return (keystroke & 0xFF) == character;
+}
 
 bool HasCtrlC(const std::vector<uint16_t>& keys) {
   return std::any_of(keys.begin(), keys.end(),
-                     [](uint16_t key) { return (key & 0xFF) == kCtrlC; });
+                     [](uint16_t key) { return IsKey(key, kCtrlC); });
+}
+
+// The keys typed ahead: those before the first Esc.
+std::vector<uint16_t> TypedAhead(const std::vector<uint16_t>& keys) {
+  const auto esc = std::find_if(keys.begin(), keys.end(),
+                                [](uint16_t key) { return IsKey(key, kEsc); });
+  return std::vector<uint16_t>(keys.begin(), esc);
 }
 }  // namespace
+
+bool CtrlCTypedAheadAsBreak(const sim::Scenario& scenario, sim::VirtualPc& pc) {
+  if (!HasCtrlC(TypedAhead(scenario.keys))) return false;
+  pc.events.breakBeforeConsoleCall = 1;
+  return true;
+}
+
+bool CtrlCAfterEsc(const std::vector<uint16_t>& keys) {
+  return HasCtrlC(keys) && !HasCtrlC(TypedAhead(keys));
+}
 
 bool AddRunSummary(sim::VirtualPc& pc) {
   if (!pc.report.reported) return false;

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "platform/sim/machine/virtual_pc.h"
 #include "platform/sim/scenario/scenario.h"
 
@@ -19,6 +21,17 @@ bool AddRunSummary(sim::VirtualPc& pc);
 // usage screen: it is written on the virtual PC's screen as the terminal
 // build writes it. Returns whether it was.
 bool AddLinuxHelp(sim::VirtualPc& pc, const sim::Outcome& outcome);
+
+// The terminal build takes Ctrl-C as the terminal's interrupt key: one
+// among the keys typed ahead ends the run at vume's first output, every
+// key dropped, as a Ctrl-Break pressed before the PC's first console call
+// does. Arms that Ctrl-Break on pc; returns whether the rule applies.
+bool CtrlCTypedAheadAsBreak(const sim::Scenario& scenario, sim::VirtualPc& pc);
+
+// Whether a Ctrl-C comes after an Esc (typed once vume waits, rule 7 of
+// KNOWN-DIFFERENCES): vume ends the run when it reads it, which no
+// console call of the PC's marks.
+bool CtrlCAfterEsc(const std::vector<uint16_t>& keys);
 
 // The status the terminal build ends with where the PC's run ended with
 // outcome: 130 for a run stopped by Ctrl-C, the PC's errorlevel otherwise.

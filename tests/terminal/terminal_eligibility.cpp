@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/sim/scenario/key_names.h"
+#include "terminal_differences.h"
 #include "terminal_keystrokes.h"
 
 namespace terminal {
@@ -59,6 +60,10 @@ std::string WhyEntries(const sim::Scenario& scenario) {
 }
 
 std::string WhyKeys(const sim::Scenario& scenario) {
+  if (CtrlCAfterEsc(scenario.keys)) {
+    return "it types Ctrl-C after an Esc: vume ends the run the moment it "
+           "reads it, which no console call of the virtual PC marks";
+  }
   for (const uint16_t key : scenario.keys) {
     if (!TerminalBytes(key)) {
       return "it types " + sim::NameOfKeystroke(key) +

@@ -166,6 +166,11 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
            reading.movedTo.c_str());
   }
   terminal::ActAsTerminalBuild(reading, *pc);
+  if (terminal::CtrlCTypedAheadAsBreak(run, *pc)) {
+    printf(
+        "known difference applied: a Ctrl-C typed ahead ends the run at "
+        "once, as Ctrl-Break\n");
+  }
   const sim::Outcome outcome = sim::RunProgram(*pc);
   if (terminal::AddRunSummary(*pc)) {
     printf(
@@ -267,8 +272,9 @@ RunResult RunInTerminal(const std::vector<std::string>& arguments,
                         const RunResult& expected, const std::string& drive,
                         const std::string& state) {
   std::ofstream(state + "/start-screen") << StartScreenBytes(startScreen);
-  // Keys typed ahead stay bytes until vume reads them, as its own terminal
-  // mode would leave them: no echo, no signal keys, no flow control.
+  // Keys typed ahead stay bytes until vume reads them: no echo, no signal
+  // keys, no flow control. vume takes a Ctrl-C among them as its own
+  // terminal mode would take it (KNOWN-DIFFERENCES, rule 9).
   TmuxRun::Options options;
   options.arguments = arguments;
   options.columns = startScreen.Columns();

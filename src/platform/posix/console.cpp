@@ -1,55 +1,62 @@
 // The console of the back-end contract on a terminal: each call forwards
-// to the screen, keyboard and break pieces, and every call that writes or
-// reads a key acts on a recorded Ctrl-Break at its end.
+// to the installed session's screen, keyboard and break pieces, and every
+// call that writes or reads a key acts on a recorded Ctrl-Break at its end.
 #include "platform/backend.h"
 #include "platform/posix/process/console_break.h"
-#include "platform/posix/terminal/console_input.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/console_start.h"
-#include "platform/posix/terminal/screen_snapshot.h"
+#include "platform/posix/process/terminal_session.h"
 
-void ConsoleSetBreakChecking(bool on) { posix::SetBreakChecking(on); }
+namespace {
+posix::TerminalSession& Session() { return *posix::InstalledSession(); }
+posix::Console& TheConsole() { return Session().console; }
+void ActOnBreak() { posix::ActOnBreak(Session()); }
+}  // namespace
 
-void ConsoleSetTextAttr(uint8_t attr) { posix::SetTextColour(attr); }
+void ConsoleSetBreakChecking(bool on) { Session().breakChecking = on; }
+
+void ConsoleSetTextAttr(uint8_t attr) {
+  TheConsole().output.SetTextColour(attr);
+}
 
 void ConsoleWriteChar(uint8_t code) {
-  posix::DrawCode(code);
-  posix::ActOnBreak();
+  TheConsole().output.DrawCode(code);
+  ActOnBreak();
 }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
-  posix::DrawCodes(codes, count);
-  posix::ActOnBreak();
+  TheConsole().output.DrawCodes(codes, count);
+  ActOnBreak();
 }
 
 void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
   ConsoleWriteText(codes, count);
 }
 
-void ConsoleFlush() { posix::FlushOutput(); }
+void ConsoleFlush() { TheConsole().output.Flush(); }
 
 void ConsoleClearToEndOfLine() {
-  posix::ClearRestOfRow();
-  posix::ActOnBreak();
+  TheConsole().output.ClearRestOfRow();
+  ActOnBreak();
 }
 
-uint8_t ConsoleCursorRow() { return posix::ScreenCursorRow(); }
+uint8_t ConsoleCursorRow() { return TheConsole().screen.CursorRow(); }
 
 uint8_t ConsoleReadKey() {
-  posix::FlushOutput();
+  TheConsole().output.Flush();
   for (;;) {
-    posix::ActOnBreak();
-    if (const auto key = posix::ReadKeyCode()) return *key;
+    ActOnBreak();
+    if (const auto key = TheConsole().input.ReadKeyCode()) return *key;
   }
 }
 
-uint16_t ConsolePeekKeystroke() { return posix::PeekWaitingKeystroke(); }
+uint16_t ConsolePeekKeystroke() {
+  return TheConsole().input.PeekWaitingKeystroke();
+}
 
-uint8_t ConsoleVideoMode() { return posix::VideoMode(); }
+uint8_t ConsoleVideoMode() { return TheConsole().videoMode; }
 
-uint16_t BiosEquipmentWord() { return posix::EquipmentWord(); }
+uint16_t BiosEquipmentWord() { return posix::Console::EquipmentWord(); }
 
 void ReadDisplayMemory(bool, uint16_t offset, uint8_t* dest, uint16_t count) {
   // One screen serves as both adapters' memory.
-  posix::CopyDisplayMemory(offset, dest, count);
+  TheConsole().screen.CopyDisplayMemory(offset, dest, count);
 }

@@ -3,11 +3,8 @@
 
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/process/signals.h"
 #include "platform/posix/process/stack_room.h"
-#include "platform/posix/process/way_out.h"
-#include "platform/posix/terminal/console_start.h"
-#include "platform/posix/terminal/terminal.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/program.h"
 
 namespace {
@@ -54,9 +51,12 @@ int main(int argc, char** argv) {
   }
   PlaceDrive(request, drive);
   posix::KeepRequest(request);
+  // All the console's and the process's state, as the drive's above.
+  posix::TerminalSession session;
+  posix::InstallTerminalSession(&session);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::PrepareWayOut();
-  posix::StartConsole(posix::OpenControllingTerminal());
+  session.console.Start(posix::OpenControllingTerminal());
   ProgramEntry();
 }

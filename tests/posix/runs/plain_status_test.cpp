@@ -20,6 +20,18 @@
 #include "runs/plain_run.h"
 
 namespace {
+// Every signal as a program finds it when started from a terminal's shell
+// (default action, unblocked), whatever this test was started with (a
+// shell's background job ignores SIGINT), except those ignored on purpose
+// as nohup leaves SIGHUP.
+void StartSignalsAfresh(const std::vector<int>& ignored) {
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : ignored) ::signal(signal, SIG_IGN);
+}
+
 // A run of the program in a session of its own (so no terminal), its
 // standard input a pipe the test writes to and its standard output a file
 // or whatever the test hands it.
@@ -31,7 +43,7 @@ class PlainStatusTest : public TemporaryDriveTest {
   }
   void TearDown() override {
     if (input_ >= 0) close(input_);
-    if (child_ > 0) {
+    if (child_ > 0 && !exited_) {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
@@ -49,6 +61,8 @@ class PlainStatusTest : public TemporaryDriveTest {
   // program starts, as nohup leaves SIGHUP.
   void Start(const std::vector<std::string>& arguments, int outputFd = -1,
              const std::vector<int>& ignored = {}) {
+    // What the last run wrote must not be taken for this run's.
+    unlink(output_.c_str());
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     child_ = fork();
@@ -62,7 +76,7 @@ class PlainStatusTest : public TemporaryDriveTest {
               ? outputFd
               : open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(output, STDOUT_FILENO);
-      for (const int signal : ignored) ::signal(signal, SIG_IGN);
+      StartSignalsAfresh(ignored);
       ExecProgram(arguments);
     }
     close(pipeFds[0]);
@@ -85,21 +99,33 @@ class PlainStatusTest : public TemporaryDriveTest {
     return false;
   }
 
+  // Waits (at most ten seconds) for the program to end with its input
+  // still open.
+  bool WaitForExit() {
+    for (int i = 0; i < 500 && !exited_; ++i) {
+      exited_ = waitpid(child_, &status_, WNOHANG) == child_;
+      if (!exited_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return exited_;
+  }
+
   // Closes the input and waits: the status, or 128 + the signal that
   // ended the program, as a shell shows it.
   int Finish() {
     close(input_);
     input_ = -1;
-    int status = -1;
-    waitpid(child_, &status, 0);
+    if (!exited_) waitpid(child_, &status_, 0);
+    exited_ = false;
     child_ = -1;
-    signalled_ = WIFSIGNALED(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    signalled_ = WIFSIGNALED(status_);
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   }
 
   std::string output_;
   pid_t child_ = -1;
   int input_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
   bool signalled_ = false;
 };
 
@@ -217,12 +243,14 @@ TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
 }
 
 TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
-  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT, SIGPIPE}) {
     SCOPED_TRACE(sigabbrev_np(signal));
     MakeFile("a.bak");
     Start({"/e"});
     ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
     ASSERT_EQ(kill(child_, signal), 0);
+    // The signal alone ends the run, before its input ends.
+    ASSERT_TRUE(WaitForExit()) << Output();
     EXPECT_EQ(Finish(), 128 + signal);
     EXPECT_TRUE(signalled_);
     EXPECT_TRUE(Exists("a.bak"));

@@ -2,18 +2,19 @@
 // queries as a light or a dark terminal, late, or not at all: the colour
 // sequences written, and the keys read.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "colours/colour_scheme.h"
 #include "platform/backend.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/posix/terminal/colour_query.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/console_start.h"
 #include "platform/posix/terminal/escape_sequences.h"
-#include "platform/posix/terminal/terminal.h"
 #include "run/run_state.h"
 #include "terminal/environment_guard.h"
 #include "terminal/pseudo_terminal.h"
@@ -31,12 +32,22 @@ class ConsoleOnTerminal : public ::testing::Test {
     environment_.Set("NO_COLOR", nullptr);
     environment_.Set("LC_ALL", "C.UTF-8");
   }
-  void TearDown() override { posix::CloseTerminal(); }
+  void TearDown() override { Stop(); }
 
-  // Starts the console on the terminal and derives the scheme from it.
-  static void Start(const PseudoTerminal& terminal) {
-    posix::StartConsole(dup(terminal.Slave()));
+  // Starts a fresh console on the terminal and derives the scheme from it.
+  // interrupt: what Ctrl-C from the terminal does; none, it is a key.
+  void Start(const PseudoTerminal& terminal, void (*interrupt)() = nullptr) {
+    session_ = std::make_unique<posix::TerminalSession>();
+    posix::InstallTerminalSession(session_.get());
+    session_->console.input.OnCtrlC(interrupt);
+    session_->console.Start(dup(terminal.Slave()));
     DetectColourScheme(CommandName);
+  }
+
+  // Puts the terminal back and closes it.
+  void Stop() {
+    posix::InstallTerminalSession(nullptr);
+    session_.reset();
   }
 
   // Writes H, E, B, R, N in the highlight, error, banner, bright and
@@ -54,6 +65,7 @@ class ConsoleOnTerminal : public ::testing::Test {
   }
 
   EnvironmentGuard environment_;
+  std::unique_ptr<posix::TerminalSession> session_;
 };
 
 TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
@@ -81,7 +93,7 @@ TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
     EXPECT_TRUE(terminal.WaitForWritten("N")) << c.what;
     EXPECT_EQ(terminal.Written(), posix::escape::kColourQueries + c.shown)
         << c.what;
-    posix::CloseTerminal();
+    Stop();
   }
 }
 
@@ -107,6 +119,41 @@ TEST_F(ConsoleOnTerminal, KeysTypedWhileAskingAreKept) {
   EXPECT_EQ(ConsolePeekKeystroke(), 0);
 }
 
+// Keys typed before the console starts, with the terminal's signal keys
+// and line editing off (as a terminal left by another program may be):
+// they reach the program as bytes.
+void TypeAhead(const PseudoTerminal& terminal, const std::string& keys) {
+  struct termios modes;
+  ASSERT_EQ(tcgetattr(terminal.Slave(), &modes), 0);
+  modes.c_lflag &= ~(ISIG | ICANON);
+  ASSERT_EQ(tcsetattr(terminal.Slave(), TCSANOW, &modes), 0);
+  terminal.Type(keys);
+  // Typed, once the terminal holds them for reading.
+  for (int waiting = 0, i = 0; waiting < static_cast<int>(keys.size()); ++i) {
+    ASSERT_LT(i, 1000);
+    ASSERT_EQ(ioctl(terminal.Slave(), FIONREAD, &waiting), 0);
+    if (waiting < static_cast<int>(keys.size())) usleep(1000);
+  }
+}
+
+TEST_F(ConsoleOnTerminal, ACtrlCTypedAheadInterruptsAndDropsEveryKey) {
+  static int interrupts;
+  interrupts = 0;
+  PseudoTerminal terminal(Answer::kLight);
+  TypeAhead(terminal, "y\x03n");
+  Start(terminal, [] { ++interrupts; });
+  EXPECT_EQ(interrupts, 1);
+  EXPECT_EQ(ConsolePeekKeystroke(), 0);
+  Stop();
+  // Where Ctrl-C interrupts nothing (SIGINT ignored), it is a key.
+  PseudoTerminal plain(Answer::kLight);
+  TypeAhead(plain, "y\x03n");
+  Start(plain);
+  EXPECT_EQ(ConsoleReadKey(), 'y');
+  EXPECT_EQ(ConsoleReadKey(), kKeyCtrlC);
+  EXPECT_EQ(ConsoleReadKey(), 'n');
+}
+
 TEST_F(ConsoleOnTerminal, NoColorSetAndNotEmptyWritesNoColour) {
   struct Case {
     const char* noColour;
@@ -117,14 +164,14 @@ TEST_F(ConsoleOnTerminal, NoColorSetAndNotEmptyWritesNoColour) {
     PseudoTerminal terminal(Answer::kLight);
     Start(terminal);
     WriteEveryRole();
-    posix::WriteColourReset();
+    session_->console.output.WriteColourReset();
     ASSERT_TRUE(terminal.WaitForWritten("N"));
     const std::string written = terminal.Written();
     EXPECT_EQ(std::regex_search(written, kColourSequence), c.colours)
         << "NO_COLOR=" << c.noColour;
     // Without colours the terminal is not even asked for its own.
     EXPECT_EQ(written.find("\x1b]") != std::string::npos, c.colours);
-    posix::CloseTerminal();
+    Stop();
   }
 }
 
@@ -144,7 +191,40 @@ TEST_F(ConsoleOnTerminal, TerminalsWithoutAnsiGetPlainLinesAndGiveKeys) {
     EXPECT_EQ(terminal.Written(), "A\r\nB") << (term ? term : "unset");
     terminal.Type("n");
     EXPECT_EQ(ConsoleReadKey(), 'n');
-    posix::CloseTerminal();
+    Stop();
+  }
+}
+
+TEST_F(ConsoleOnTerminal, AWayOutEndsTheLineTheCursorStandsIn) {
+  struct Case {
+    const char* term;  // drawn rows, or plain lines
+    const char* drawn;
+    const char* sent;  // to the terminal, up to the shell's $
+  };
+  const Case cases[] = {
+      {"xterm", "? [Y/N] ", "? [Y/N] \r\n$"},
+      {"xterm", "done\r\n",
+       "done\r\x1b"
+       "D$"},  // the PC's line feed
+      {"dumb", "? [Y/N] ", "? [Y/N] \r\n$"},
+      {"dumb", "done\r\n", "done\r\n$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + ": " + c.drawn);
+    environment_.Set("TERM", c.term);
+    environment_.Set("NO_COLOR", "1");
+    PseudoTerminal terminal(Answer::kNone);
+    Start(terminal);
+    for (const char* code = c.drawn; *code != 0; ++code) {
+      ConsoleWriteChar(static_cast<uint8_t>(*code));
+    }
+    ConsoleFlush();
+    session_->console.output.EndOnFreshLine();
+    // What the shell writes next.
+    if (write(terminal.Slave(), "$", 1) != 1) FAIL();
+    ASSERT_TRUE(terminal.WaitForWritten("$"));
+    EXPECT_EQ(terminal.Written(), c.sent);
+    Stop();
   }
 }
 
@@ -167,7 +247,7 @@ TEST_F(ConsoleOnTerminal, TheMarksFollowTheLocale) {
     ConsoleFlush();
     ASSERT_TRUE(terminal.WaitForWritten("\u00FC")) << c.locale;
     EXPECT_EQ(terminal.Written(), c.marks) << c.locale;
-    posix::CloseTerminal();
+    Stop();
   }
 }
 }  // namespace

@@ -33,37 +33,38 @@ std::string WriteVcsa(int lines, int columns, int cursorX, int cursorY,
   return path;
 }
 
-std::vector<uint8_t> Memory(uint16_t offset, uint16_t count) {
-  std::vector<uint8_t> bytes(count);
-  posix::CopyDisplayMemory(offset, bytes.data(), count);
-  return bytes;
-}
-
 class ScreenSnapshot : public ::testing::Test {
  protected:
   void TearDown() override {
-    posix::ForgetScreen();
     if (!path_.empty()) unlink(path_.c_str());
   }
+
+  std::vector<uint8_t> Memory(uint16_t offset, uint16_t count) const {
+    std::vector<uint8_t> bytes(count);
+    screen_.CopyDisplayMemory(offset, bytes.data(), count);
+    return bytes;
+  }
+
+  posix::ScreenSnapshot screen_;
   std::string path_;
 };
 
 TEST_F(ScreenSnapshot, WithoutAConsoleTheScreenIsBlankIn07h) {
-  EXPECT_EQ(posix::ScreenCursorRow(), 1);
+  EXPECT_EQ(screen_.CursorRow(), 1);
   EXPECT_EQ(Memory(2000, 4), (std::vector<uint8_t>{' ', 0x07, ' ', 0x07}));
 }
 
 TEST_F(ScreenSnapshot, VcsaGivesCellsAndCursor) {
   path_ = WriteVcsa(25, 80, 0, 3, {"", "", "C:\\>vume"}, 0x1F);
-  ASSERT_TRUE(posix::LoadScreenFromVcsa(path_.c_str(), 80));
-  EXPECT_EQ(posix::ScreenCursorRow(), 4);
+  ASSERT_TRUE(screen_.LoadFromVcsa(path_.c_str(), 80));
+  EXPECT_EQ(screen_.CursorRow(), 4);
   // Row 3, column 5: the v, white on blue.
   EXPECT_EQ(Memory(2 * (2 * 80 + 4), 2), (std::vector<uint8_t>{'v', 0x1F}));
 }
 
 TEST_F(ScreenSnapshot, WiderConsoleRowsAreCutToTheModesWidth) {
   path_ = WriteVcsa(2, 100, 0, 1, {std::string(90, 'a'), "b"}, 0x4E);
-  ASSERT_TRUE(posix::LoadScreenFromVcsa(path_.c_str(), 80));
+  ASSERT_TRUE(screen_.LoadFromVcsa(path_.c_str(), 80));
   // Cell 80 is the first cell of the second row, not column 81 of the first.
   EXPECT_EQ(Memory(2 * 80, 2), (std::vector<uint8_t>{'b', 0x4E}));
 }
@@ -77,7 +78,7 @@ TEST_F(ScreenSnapshot, ATruncatedImageLeavesTheBlankScreen) {
             static_cast<ssize_t>(sizeof header));
   close(fd);
   path_ = path;
-  EXPECT_FALSE(posix::LoadScreenFromVcsa(path, 80));
+  EXPECT_FALSE(screen_.LoadFromVcsa(path, 80));
   EXPECT_EQ(Memory(0, 2), (std::vector<uint8_t>{' ', 0x07}));
 }
 }  // namespace

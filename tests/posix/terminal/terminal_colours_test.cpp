@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <memory>
 #include <string>
 
 #include "colours/colour_scheme.h"
-#include "platform/posix/terminal/screen_snapshot.h"
+#include "platform/posix/process/terminal_session.h"
 #include "run/run_state.h"
 
 namespace {
@@ -84,11 +85,14 @@ const Role kRoles[] = {
     {"the user's colour, put back", &ColourRoles::FoundAttr, 3.0},
 };
 
-// Runs the core's detection over the screen the terminal's colours give.
+// Runs the core's detection over the screen the terminal's colours give,
+// on a console of its own.
 ColourRoles SchemeFor(const TerminalColours& terminal) {
-  posix::PresentBlankScreen(posix::PromptAttrFor(terminal));
+  const auto session = std::make_unique<posix::TerminalSession>();
+  posix::InstallTerminalSession(session.get());
+  session->console.screen.PresentBlank(posix::PromptAttrFor(terminal));
   DetectColourScheme(CommandName);
-  posix::ForgetScreen();
+  posix::InstallTerminalSession(nullptr);
   return ColourScheme;
 }
 

@@ -95,6 +95,32 @@ TEST_F(TerminalTest, CtrlZAtAQuestionSuspendsAndFgAsksAgain) {
   EXPECT_FALSE(Exists(HostPathOf(second)));
 }
 
+TEST_F(TerminalTest, CtrlCEndsTheRunAtOnceOnANewLine) {
+  struct Case {
+    const char* where;
+    std::vector<std::string> before;  // pressed, and read, before Ctrl-C
+  };
+  const Case cases[] = {{"at a question", {}}, {"in a pause", {"n", "C-s"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    MakeFile("a.bak");
+    MakeFile("b.bak");
+    TmuxRun& run = Start({"/e"});
+    WaitForQuestion(1);
+    if (!c.before.empty()) {
+      run.Press(c.before);
+      Settle();
+    }
+    run.Press({"C-c"});
+    ExpectCleanEnd(128 + SIGINT);
+    EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();
+    // The shell's prompt comes on a line of its own.
+    EXPECT_EQ(run.CursorColumn(), 0) << run.Screen();
+    EXPECT_TRUE(Exists("a.bak"));
+    EXPECT_TRUE(Exists("b.bak"));
+  }
+}
+
 // A batch run long enough to press keys while it deletes.
 class LongBatchRunTest : public TerminalTest {
  protected:
@@ -115,10 +141,16 @@ class LongBatchRunTest : public TerminalTest {
   }
 };
 
-TEST_F(LongBatchRunTest, AWaitingKeyStillHidesCtrlC) {
-  TmuxRun& run = StartAndPress("C-c");
-  ExpectEndedAndRestored(run);
-  EXPECT_EQ(FilesLeft(), 0) << run.Screen();
+TEST_F(LongBatchRunTest, CtrlCStopsTheRunWhateverWaits) {
+  TmuxRun& run = Start({"/b"});
+  ASSERT_TRUE(run.WaitForScreen("VUMED")) << run.Screen();
+  // Enter by mistake: a key no batch run reads, waiting at the head.
+  run.Press({"Enter"});
+  // Twice at once: both reach the run, none the script after it.
+  run.Press({"C-c", "C-c"});
+  ExpectCleanEnd(128 + SIGINT);
+  EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();
+  EXPECT_GT(FilesLeft(), 0) << "the run went on to its end";
 }
 
 TEST_F(LongBatchRunTest, CtrlBackslashIsCtrlBreakWhateverWaits) {

@@ -69,11 +69,11 @@ TEST_P(SignalInStateTest, EndsTheRunAsThatSignalWithTheTerminalAsFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     EverySignalThatEndsAProcess, SignalInStateTest,
-    ::testing::Combine(::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                                         SIGPROF, SIGXCPU, SIGXFSZ, SIGHUP,
-                                         SIGTERM, SIGQUIT, SIGINT, SIGSEGV),
-                       ::testing::Values(State::kQuestion, State::kBatch,
-                                         State::kPause)),
+    ::testing::Combine(
+        ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                          SIGXCPU, SIGXFSZ, SIGHUP, SIGTERM, SIGQUIT, SIGINT,
+                          SIGPIPE, SIGSEGV),
+        ::testing::Values(State::kQuestion, State::kBatch, State::kPause)),
     [](const ::testing::TestParamInfo<std::tuple<int, State>>& info) {
       return std::string(sigabbrev_np(std::get<0>(info.param))) +
              NameOf(std::get<1>(info.param));

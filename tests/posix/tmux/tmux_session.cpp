@@ -166,3 +166,7 @@ std::string TmuxRun::SettingsNow() const {
   while (!settings.empty() && settings.back() == '\n') settings.pop_back();
   return settings;
 }
+
+int TmuxRun::CursorColumn() const {
+  return atoi(Tmux("display-message -p -t 0 '#{cursor_x}'").c_str());
+}

@@ -60,6 +60,8 @@ class TmuxRun {
   std::string SettingsNow() const;
   // The path of the pane's terminal device.
   std::string PaneTty() const;
+  // The column the pane's cursor stands in, from 0.
+  int CursorColumn() const;
 
  private:
   std::string Tmux(const std::string& arguments) const;

@@ -9,9 +9,7 @@
 #include <new>
 #include <string>
 
-#include "platform/posix/process/signals.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/terminal.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/program.h"
 
 namespace {
@@ -20,32 +18,30 @@ constexpr char kOutOfMemory[] = "vume: out of memory\n";
 // What a shell shows for a program stopped by Ctrl-C (128 + SIGINT).
 constexpr uint8_t kStoppedByCtrlC = 128 + SIGINT;
 
-int outputError = 0;
-bool outOfMemory = false;
-std::string hostShortage;
-bool returning = false;
-
 void Report(const char* text, size_t length) {
   if (write(STDERR_FILENO, text, length) < 0) {
     // Nowhere left to report it.
   }
 }
 
+posix::WayOutState& State() { return posix::InstalledSession()->wayOut; }
+
 [[noreturn]] void EndRunOutOfMemory() {
-  outOfMemory = true;
+  State().outOfMemory = true;
   EndProcess(kStatusSomethingFailed);
 }
 
 void EndRunOnOutputFailure(int error) {
+  posix::WayOutState& state = State();
   // A failure while the way out writes its last bytes only sets the status.
-  if (outputError == 0) outputError = error;
-  if (!returning) EndProcess(kStatusSomethingFailed);
+  if (state.outputError == 0) state.outputError = error;
+  if (!state.returning) EndProcess(kStatusSomethingFailed);
 }
 
-uint8_t StatusToEndWith(uint8_t status) {
+uint8_t StatusToEndWith(const posix::WayOutState& state, uint8_t status) {
   if (StoppedByUser()) return kStoppedByCtrlC;
-  const bool cutShort =
-      outputError != 0 || outOfMemory || !hostShortage.empty();
+  const bool cutShort = state.outputError != 0 || state.outOfMemory ||
+                        !state.hostShortage.empty();
   return cutShort && status == kStatusNothingFailed ? kStatusSomethingFailed
                                                     : status;
 }
@@ -54,12 +50,29 @@ uint8_t StatusToEndWith(uint8_t status) {
 namespace posix {
 
 void EndRunOnHostShortage(const std::string& report) {
-  hostShortage = "vume: " + report + "\n";
+  State().hostShortage = "vume: " + report + "\n";
   EndProcess(kStatusSomethingFailed);
 }
 
+void BeginEnding(WayOutState& state) {
+  int running = WayOutState::kRunning;
+  if (state.ending.compare_exchange_strong(running, WayOutState::kByTheRun) ||
+      running == WayOutState::kByTheRun) {
+    return;
+  }
+  // The watchdog is ending the process; this thread only waits for it.
+  for (;;) pause();
+}
+
+bool TakeOverEnding(WayOutState& state) {
+  int running = WayOutState::kRunning;
+  return state.ending.compare_exchange_strong(running,
+                                              WayOutState::kByTheWatchdog);
+}
+
 void PrepareWayOut() {
-  OnStandardOutputFailure(EndRunOnOutputFailure);
+  InstalledSession()->console.output.OnStandardOutputFailure(
+      EndRunOnOutputFailure);
   // Anything else that ends in std::terminate aborts: SIGABRT takes the
   // exit path as a fault.
   std::set_new_handler(EndRunOutOfMemory);
@@ -67,17 +80,22 @@ void PrepareWayOut() {
 }  // namespace posix
 
 void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
-  returning = true;
-  posix::FlushOutput();
-  posix::WriteColourReset();
-  posix::CloseTerminal();
+  TerminalSession& session = *InstalledSession();
+  WayOutState& state = session.wayOut;
+  BeginEnding(state);
+  state.returning = true;
+  session.console.output.Flush();
+  session.console.output.WriteColourReset();
+  session.console.output.EndOnFreshLine();
+  session.console.terminal.Close();
   close(STDIN_FILENO);
   close(STDOUT_FILENO);
-  posix::PutBackSignalHandlers();
+  PutBackSignalHandlers(session.signals);
   if (showFaultReport) Report(kFaultReport, sizeof kFaultReport - 1);
-  if (outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
-  Report(hostShortage.data(), hostShortage.size());
-  if (posix::EndingSignal() != 0) posix::EndAsSignal(posix::EndingSignal());
-  if (outputError == EPIPE) posix::EndAsSignal(SIGPIPE);
-  _exit(StatusToEndWith(status));
+  if (state.outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
+  Report(state.hostShortage.data(), state.hostShortage.size());
+  const int endingSignal = session.signals.endingSignal;
+  if (endingSignal != 0) EndAsSignal(endingSignal);
+  if (state.outputError == EPIPE) EndAsSignal(SIGPIPE);
+  _exit(StatusToEndWith(state, status));
 }

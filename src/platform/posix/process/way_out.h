@@ -7,12 +7,36 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 
 namespace posix {
-// Sets up the run's own endings: a standard output that fails ends the run
-// through the exit path (EPIPE, the reader gone, as SIGPIPE would), and so
-// does running out of memory, instead of an exception the core cannot pass.
+// What the way out has to tell besides the run's status.
+struct WayOutState {
+  enum Ending { kRunning, kByTheRun, kByTheWatchdog };
+
+  int outputError = 0;  // errno of standard output's failure; 0: none
+  bool outOfMemory = false;
+  // "vume: cannot search ./x: Too many open files"; empty when the host
+  // did not run short.
+  std::string hostShortage;
+  bool returning = false;  // the last step has begun
+  // Who ends the run: its own thread, or the watchdog for a thread that
+  // did not come to it in time.
+  std::atomic<int> ending{kRunning};
+};
+
+// The run's thread begins to end the run; does not return when the
+// watchdog has already taken the ending over.
+void BeginEnding(WayOutState& state);
+// The watchdog ends the run; false when the run's thread has already
+// begun to.
+bool TakeOverEnding(WayOutState& state);
+
+// For the installed session. Sets up the run's own endings: a standard
+// output that fails ends the run through the exit path (EPIPE, the reader
+// gone, as SIGPIPE would), and so does running out of memory, instead of
+// an exception the core cannot pass.
 void PrepareWayOut();
 // The file layer found the host short of descriptors or kernel memory:
 // the run ends through the exit path, and report ("cannot search ./x: Too

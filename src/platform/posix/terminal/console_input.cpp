@@ -2,61 +2,58 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include "platform/backend.h"
-#include "platform/posix/terminal/answer_lines.h"
-#include "platform/posix/terminal/console_output.h"
-#include "platform/posix/terminal/key_decoder.h"
-#include "platform/posix/terminal/terminal.h"
-#include "platform/posix/terminal/wake_pipe.h"
 
 namespace posix {
 namespace {
-using Clock = std::chrono::steady_clock;
-
 constexpr int kWaitForever = -1;
 // How long an Esc waits for the rest of a cursor or function key sequence.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 constexpr size_t kReadChunk = 64;
+}  // namespace
 
-KeyDecoder decoder;  // the terminal's keys
-AnswerLines lines;   // standard input's answers, without a terminal
-KeyQueue keys;
-int pendingScanCode = -1;  // the second code of a key read as 0
-bool inputEnded = false;
-volatile sig_atomic_t resumed = 0;  // set by a signal handler
-Clock::time_point partialSince;
-
-void ExpireLatePartialKey() {
-  if (decoder.HasPartialKey() && Clock::now() - partialSince >= kEscapeWait) {
-    decoder.Expire(keys);
+void ConsoleInput::ExpireLatePartialKey() {
+  if (decoder_.HasPartialKey() && Clock::now() - partialSince_ >= kEscapeWait) {
+    decoder_.Expire(keys_);
   }
 }
 
-void FeedBytes(const uint8_t* bytes, size_t count) {
-  if (!HasTerminal()) {
-    for (size_t i = 0; i < count; ++i) lines.Feed(bytes[i], keys);
+void ConsoleInput::FeedBytes(const uint8_t* bytes, size_t count) {
+  if (!terminal_.IsOpen()) {
+    for (size_t i = 0; i < count; ++i) lines_.Feed(bytes[i], keys_);
     return;
   }
   // An Esc that waited out its time is not joined to what comes later.
   ExpireLatePartialKey();
-  const bool wasPartial = decoder.HasPartialKey();
-  for (size_t i = 0; i < count; ++i) decoder.Feed(bytes[i], keys);
-  if (!wasPartial && decoder.HasPartialKey()) partialSince = Clock::now();
+  const bool wasPartial = decoder_.HasPartialKey();
+  for (size_t i = 0; i < count; ++i) {
+    decoder_.Feed(bytes[i], keys_);
+    if (InterruptTyped()) return;
+  }
+  if (!wasPartial && decoder_.HasPartialKey()) partialSince_ = Clock::now();
 }
 
-void ReadWaitingBytes() {
+// The bytes after a Ctrl-C go with the keys before it.
+bool ConsoleInput::InterruptTyped() {
+  if (interrupt_ == nullptr || keys_.empty() ||
+      (keys_.back() & 0xFF) != kKeyCtrlC) {
+    return false;
+  }
+  DiscardTypedAhead();
+  interrupt_();
+  return true;
+}
+
+void ConsoleInput::ReadWaitingBytes() {
   uint8_t bytes[kReadChunk];
-  const ssize_t got = read(InputFd(), bytes, sizeof bytes);
+  const ssize_t got = read(terminal_.InputFd(), bytes, sizeof bytes);
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (got <= 0) {
-    if (!HasTerminal()) lines.End(keys);
-    inputEnded = true;
+    if (!terminal_.IsOpen()) lines_.End(keys_);
+    inputEnded_ = true;
     return;
   }
   FeedBytes(bytes, static_cast<size_t>(got));
@@ -66,20 +63,21 @@ void ReadWaitingBytes() {
 // in what arrived. A partial key that has waited long enough is given up.
 // True when a signal woke the wait: what it recorded is the caller's to
 // look at.
-bool WaitForBytes(int timeoutMs) {
-  struct pollfd watched[2] = {{InputFd(), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-  const nfds_t count = WakeFd() >= 0 ? 2 : 1;
+bool ConsoleInput::WaitForBytes(int timeoutMs) {
+  struct pollfd watched[2] = {{terminal_.InputFd(), POLLIN, 0},
+                              {wake_.Fd(), POLLIN, 0}};
+  const nfds_t count = wake_.Fd() >= 0 ? 2 : 1;
   const int ready = poll(watched, count, timeoutMs);
   if (ready > 0 && watched[0].revents != 0) ReadWaitingBytes();
   const bool woken = ready > 0 && count > 1 && watched[1].revents != 0;
-  if (woken) DrainWake();
+  if (woken) wake_.Drain();
   ExpireLatePartialKey();
   return woken || (ready < 0 && errno == EINTR);
 }
 
-int MillisecondsLeftForPartialKey() {
-  if (!decoder.HasPartialKey()) return kWaitForever;
-  const auto left = kEscapeWait - (Clock::now() - partialSince);
+int ConsoleInput::MillisecondsLeftForPartialKey() const {
+  if (!decoder_.HasPartialKey()) return kWaitForever;
+  const auto left = kEscapeWait - (Clock::now() - partialSince_);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left);
   return ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
 }
@@ -87,73 +85,72 @@ int MillisecondsLeftForPartialKey() {
 // After a stop and fg, the keyboard starts afresh: nothing typed before
 // or meanwhile answers the question, which is drawn again on the fresh
 // line the shell left the cursor on.
-void ActOnResume() {
+void ConsoleInput::ActOnResume() {
   // Standard input is no keyboard: every line of it stays an answer.
-  if (!resumed) return;
-  resumed = 0;
-  if (!HasTerminal()) return;
+  if (!resumed_) return;
+  resumed_ = false;
+  if (!terminal_.IsOpen()) return;
   DiscardTypedAhead();
-  RedrawLostRow();
-  FlushOutput();
+  output_.RedrawLostRow();
+  output_.Flush();
 }
 
-uint16_t TakeKeystroke() {
-  const uint16_t keystroke = keys.front();
-  keys.pop_front();
+uint16_t ConsoleInput::TakeKeystroke() {
+  const uint16_t keystroke = keys_.front();
+  keys_.pop_front();
   return keystroke;
 }
-}  // namespace
 
-void StartKeyboard() {
-  decoder.Reset();
-  lines.Reset();
-  keys.clear();
-  pendingScanCode = -1;
-  inputEnded = false;
+void ConsoleInput::Start() {
+  decoder_.Reset();
+  lines_.Reset();
+  keys_.clear();
+  pendingScanCode_ = -1;
+  inputEnded_ = false;
 }
 
-void TakeTypedBytes(const std::string& bytes) {
+void ConsoleInput::TakeTypedBytes(const std::string& bytes) {
   FeedBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-void DiscardTypedAhead() {
-  keys.clear();
-  decoder.Reset();
-  lines.Reset();
-  pendingScanCode = -1;
-  if (HasTerminal()) tcflush(InputFd(), TCIFLUSH);
-}
-}  // namespace posix
-
-void posix::NoteResumed() {
-  resumed = 1;
-  WakeKeyRead();
+void ConsoleInput::DiscardTypedAhead() {
+  keys_.clear();
+  decoder_.Reset();
+  lines_.Reset();
+  pendingScanCode_ = -1;
+  if (terminal_.IsOpen()) tcflush(terminal_.InputFd(), TCIFLUSH);
 }
 
-std::optional<uint8_t> posix::ReadKeyCode() {
-  if (pendingScanCode >= 0) {
-    const uint8_t scanCode = static_cast<uint8_t>(pendingScanCode);
-    pendingScanCode = -1;
+void ConsoleInput::NoteResumed() {
+  resumed_ = true;
+  wake_.Wake();
+}
+
+std::optional<uint8_t> ConsoleInput::ReadKeyCode() {
+  if (pendingScanCode_ >= 0) {
+    const uint8_t scanCode = static_cast<uint8_t>(pendingScanCode_);
+    pendingScanCode_ = -1;
     return scanCode;
   }
   ActOnResume();
-  while (keys.empty()) {
+  while (keys_.empty()) {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
-    if (inputEnded) return kKeyCtrlC;
+    if (inputEnded_) return kKeyCtrlC;
     if (WaitForBytes(MillisecondsLeftForPartialKey())) return std::nullopt;
     ActOnResume();
   }
   const uint16_t keystroke = TakeKeystroke();
   const uint8_t character = keystroke & 0xFF;
-  if (character == 0) pendingScanCode = keystroke >> 8;
+  if (character == 0) pendingScanCode_ = keystroke >> 8;
   return character;
 }
 
-uint16_t posix::PeekWaitingKeystroke() {
+uint16_t ConsoleInput::PeekWaitingKeystroke() {
   // On a terminal the lines written so far show while the run goes on;
   // plain output waits for a flush of the program's own or a full buffer.
-  if (HasTerminal()) FlushOutput();
+  if (terminal_.IsOpen()) output_.Flush();
   ActOnResume();
-  if (keys.empty() && !inputEnded) WaitForBytes(0);
-  return keys.empty() ? 0 : keys.front();
+  if (keys_.empty() && !inputEnded_) WaitForBytes(0);
+  return keys_.empty() ? 0 : keys_.front();
 }
+}  // namespace posix

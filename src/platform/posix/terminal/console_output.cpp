@@ -1,43 +1,20 @@
 #include "platform/posix/terminal/console_output.h"
 
 #include <errno.h>
-#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
-#include "platform/posix/terminal/ansi_colours.h"
 #include "platform/posix/terminal/escape_sequences.h"
-#include "platform/posix/terminal/row_memory.h"
-#include "platform/posix/terminal/terminal.h"
 #include "platform/shared/code_page_437.h"
 
 namespace posix {
 namespace {
-constexpr size_t kBufferSize = 4096;
 using escape::kClearToEndOfLine;
 using escape::kColourReset;
+using escape::kIndex;
 constexpr uint8_t kOpeningMark = 175;  // >> in code page 437
 constexpr uint8_t kClosingMark = 174;  // <<
-
-// Bytes on their way to one file descriptor. A write that fails drops what
-// follows; on standard output the failure also ends the run.
-struct Sink {
-  char bytes[kBufferSize];
-  size_t count = 0;
-  bool failed = false;
-};
-
-OutputStyle style;
-void (*onStandardOutputFailure)(int error) = nullptr;
-Sink screen;  // the terminal, or standard output without one
-Sink record;  // standard output beside a terminal that it is not
-bool recording = false;
-uint8_t currentAttr = 0x07;
-int sentAttr = -1;  // the colour the terminal is in; -1 when not known
-volatile sig_atomic_t colourLost = 0;
-volatile sig_atomic_t rowLost = 0;
-RowMemory row;
 
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, const char* bytes, size_t count) {
@@ -52,7 +29,11 @@ int WriteAll(int fd, const char* bytes, size_t count) {
   return 0;
 }
 
-void FlushSink(Sink& sink, int fd) {
+// Printable ASCII is its own glyph and its own UTF-8: the bulk of a path.
+bool IsPlainAscii(uint8_t code) { return code >= 0x20 && code < 0x7F; }
+}  // namespace
+
+void ConsoleOutput::FlushSink(Sink& sink, int fd) {
   const size_t count = sink.count;
   sink.count = 0;
   if (sink.failed || count == 0) return;
@@ -61,43 +42,40 @@ void FlushSink(Sink& sink, int fd) {
   sink.failed = true;
   // A terminal that is gone (a hang-up) is the break signals' business;
   // standard output that fails leaves the record or the dialogue cut.
-  if (fd == STDOUT_FILENO && onStandardOutputFailure != nullptr) {
-    onStandardOutputFailure(error);
+  if (fd == STDOUT_FILENO && onStandardOutputFailure_ != nullptr) {
+    onStandardOutputFailure_(error);
   }
 }
 
-void Put(Sink& sink, const char* bytes, size_t count) {
-  if (sink.count + count > kBufferSize) FlushOutput();
+void ConsoleOutput::Put(Sink& sink, const char* bytes, size_t count) {
+  if (sink.count + count > kBufferSize) Flush();
   for (size_t i = 0; i < count; ++i) sink.bytes[sink.count++] = bytes[i];
 }
 
-// Printable ASCII is its own glyph and its own UTF-8: the bulk of a path.
-bool IsPlainAscii(uint8_t code) { return code >= 0x20 && code < 0x7F; }
-
-void Emit(const char* bytes, size_t count) { Put(screen, bytes, count); }
-
-bool DrawsPlain() { return style.plain || !HasTerminal(); }
-
-void EmitColour() {
-  if (!style.colours) return;
-  if (colourLost) {
-    colourLost = 0;
-    sentAttr = -1;
-  }
-  if (sentAttr == currentAttr) return;
-  char sequence[kMaxAttributeSequence];
-  Emit(sequence, static_cast<size_t>(
-                     AttributeSequence(currentAttr, sequence, style.mapping)));
-  sentAttr = currentAttr;
+bool ConsoleOutput::DrawsPlain() const {
+  return style_.plain || !terminal_.IsOpen();
 }
 
-void PutGlyph(Sink& sink, uint8_t code) {
+void ConsoleOutput::EmitColour() {
+  if (!style_.colours) return;
+  if (colourLost_) {
+    colourLost_ = false;
+    sentAttr_ = -1;
+  }
+  if (sentAttr_ == currentAttr_) return;
+  char sequence[kMaxAttributeSequence];
+  Emit(sequence, static_cast<size_t>(AttributeSequence(currentAttr_, sequence,
+                                                       style_.mapping)));
+  sentAttr_ = currentAttr_;
+}
+
+void ConsoleOutput::PutGlyph(Sink& sink, uint8_t code) {
   if (IsPlainAscii(code)) {
-    if (sink.count == kBufferSize) FlushOutput();
+    if (sink.count == kBufferSize) Flush();
     sink.bytes[sink.count++] = static_cast<char>(code);
     return;
   }
-  if (!style.utf8 && (code == kOpeningMark || code == kClosingMark)) {
+  if (!style_.utf8 && (code == kOpeningMark || code == kClosingMark)) {
     Put(sink, code == kOpeningMark ? ">" : "<", 1);
     return;
   }
@@ -105,39 +83,41 @@ void PutGlyph(Sink& sink, uint8_t code) {
   Put(sink, utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
 }
 
-void EmitGlyph(uint8_t code) { PutGlyph(screen, code); }
-
 // Plain text for files, pipes and terminals without ANSI: line feeds end
 // the lines, and what only moves the cursor or rings the bell is left out.
-// A terminal in raw mode needs the carriage return as well.
-void DrawPlain(Sink& sink, uint8_t code) {
+// A terminal whose output processing does not return the carriage at a
+// line feed is sent the carriage return as well.
+void ConsoleOutput::DrawPlain(Sink& sink, uint8_t code) {
   if (code == kLineFeed) {
-    if (&sink == &screen && HasTerminal()) Put(sink, "\r", 1);
+    if (&sink == &screen_ && terminal_.IsOpen() &&
+        !terminal_.LineFeedReturns()) {
+      Put(sink, "\r", 1);
+    }
     Put(sink, "\n", 1);
   } else if (code != kBell && code != kBackspace && code != kCarriageReturn) {
     PutGlyph(sink, code);
   }
 }
 
-void Remember(uint8_t code) {
+void ConsoleOutput::Remember(uint8_t code) {
   switch (code) {
     case kBell:
       return;
     case kBackspace:
-      row.Backspace();
+      row_.Backspace();
       return;
     case kCarriageReturn:
-      row.CarriageReturn();
+      row_.CarriageReturn();
       return;
     case kLineFeed:
-      row.LineFeed();
+      row_.LineFeed();
       return;
     default:
-      row.Glyph(code, currentAttr);
+      row_.Glyph(code, currentAttr_);
   }
 }
 
-void DrawOnTerminal(uint8_t code) {
+void ConsoleOutput::DrawOnTerminal(uint8_t code) {
   Remember(code);
   switch (code) {
     case kBell:
@@ -149,7 +129,7 @@ void DrawOnTerminal(uint8_t code) {
     }
     case kLineFeed:
       EmitColour();  // a scrolled-in row takes the current colour
-      Emit("\n", 1);
+      Emit(kIndex, sizeof kIndex - 1);
       return;
     default:
       EmitColour();
@@ -157,30 +137,26 @@ void DrawOnTerminal(uint8_t code) {
   }
 }
 
-void EmitClearToEndOfLine() {
+void ConsoleOutput::EmitClearToEndOfLine() {
   EmitColour();
   Emit(kClearToEndOfLine, sizeof kClearToEndOfLine - 1);
 }
-}  // namespace
 
-void OnStandardOutputFailure(void (*action)(int error)) {
-  onStandardOutputFailure = action;
-}
-
-void StartOutput(const OutputStyle& newStyle) {
-  style = newStyle;
-  screen.count = 0;
-  currentAttr = 0x07;
-  sentAttr = -1;
-  colourLost = 0;
-  recording = HasTerminal() && !StandardOutputIsTheTerminal();
+void ConsoleOutput::Start(const OutputStyle& style) {
+  style_ = style;
+  screen_.count = 0;
+  currentAttr_ = 0x07;
+  sentAttr_ = -1;
+  colourLost_ = false;
+  recording_ = terminal_.IsOpen() && !terminal_.StandardOutputIsIt();
 }
 
 // Plain text's printable ASCII goes into the sink a run at a time.
-size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count) {
+size_t ConsoleOutput::PutAsciiRun(Sink& sink, const uint8_t* codes,
+                                  size_t count) {
   size_t run = 0;
   while (run < count && IsPlainAscii(codes[run])) {
-    if (sink.count == kBufferSize) FlushOutput();
+    if (sink.count == kBufferSize) Flush();
     const size_t room = kBufferSize - sink.count;
     size_t piece = 0;
     while (piece < room && run + piece < count &&
@@ -194,69 +170,77 @@ size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count) {
   return run;
 }
 
-void DrawCodes(const uint8_t* codes, size_t count) {
+void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
   const bool plain = DrawsPlain();
-  if (plain && !recording) {
+  if (plain && !recording_) {
     for (size_t i = 0; i < count;) {
-      i += PutAsciiRun(screen, codes + i, count - i);
-      if (i < count) DrawPlain(screen, codes[i++]);
+      i += PutAsciiRun(screen_, codes + i, count - i);
+      if (i < count) DrawPlain(screen_, codes[i++]);
     }
     return;
   }
   for (size_t i = 0; i < count; ++i) {
     if (plain) {
-      DrawPlain(screen, codes[i]);
+      DrawPlain(screen_, codes[i]);
     } else {
       RedrawLostRow();
       DrawOnTerminal(codes[i]);
     }
-    if (recording) DrawPlain(record, codes[i]);
+    if (recording_) DrawPlain(record_, codes[i]);
   }
 }
 
-void DrawCode(uint8_t code) { DrawCodes(&code, 1); }
-
-void FlushOutput() {
-  FlushSink(screen, OutputFd());
-  if (recording) FlushSink(record, STDOUT_FILENO);
+void ConsoleOutput::Flush() {
+  if (terminal_.IsOpen() && screen_.count > 0) {
+    // Plain lines end with a line feed; a drawn row knows its column.
+    lineOpen_ = DrawsPlain() ? screen_.bytes[screen_.count - 1] != '\n'
+                             : row_.Column() > 0;
+  }
+  FlushSink(screen_, terminal_.OutputFd());
+  if (recording_) FlushSink(record_, STDOUT_FILENO);
 }
 
-void ResendColour() {
-  colourLost = 1;
-  rowLost = 1;
+void ConsoleOutput::ResendColour() {
+  colourLost_ = true;
+  rowLost_ = true;
 }
 
-void RedrawLostRow() {
-  if (DrawsPlain() || !rowLost) return;
-  rowLost = 0;
-  const uint8_t drawingAttr = currentAttr;
-  currentAttr = row.ClearAttr();
+void ConsoleOutput::RedrawLostRow() {
+  if (DrawsPlain() || !rowLost_) return;
+  rowLost_ = false;
+  const uint8_t drawingAttr = currentAttr_;
+  currentAttr_ = row_.ClearAttr();
   Emit("\r", 1);
   EmitClearToEndOfLine();
-  for (const Cell& cell : row.Cells()) {
-    currentAttr = cell.attr;
+  for (const Cell& cell : row_.Cells()) {
+    currentAttr_ = cell.attr;
     EmitColour();
     EmitGlyph(cell.code);
   }
-  for (size_t at = row.Cells().size(); at > row.Column(); --at) {
+  for (size_t at = row_.Cells().size(); at > row_.Column(); --at) {
     Emit("\b", 1);
   }
-  currentAttr = drawingAttr;
+  currentAttr_ = drawingAttr;
 }
 
-void WriteColourReset() {
-  if (!DrawsPlain() && style.colours && !screen.failed)
-    WriteAll(OutputFd(), kColourReset, sizeof kColourReset - 1);
+void ConsoleOutput::WriteColourReset() const {
+  if (!DrawsPlain() && style_.colours && !screen_.failed)
+    WriteAll(terminal_.OutputFd(), kColourReset, sizeof kColourReset - 1);
 }
-}  // namespace posix
 
-void posix::SetTextColour(uint8_t attr) { currentAttr = attr; }
+void ConsoleOutput::EndOnFreshLine() const {
+  if (terminal_.IsOpen() && lineOpen_ && !screen_.failed) {
+    const bool returns = terminal_.LineFeedReturns();
+    WriteAll(terminal_.OutputFd(), returns ? "\n" : "\r\n", returns ? 1 : 2);
+  }
+}
 
-void posix::ClearRestOfRow() {
+void ConsoleOutput::ClearRestOfRow() {
   // Plain text has no rows to paint.
   if (!DrawsPlain()) {
     RedrawLostRow();
-    row.ClearToEnd(currentAttr);
+    row_.ClearToEnd(currentAttr_);
     EmitClearToEndOfLine();
   }
 }
+}  // namespace posix

@@ -10,7 +10,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <atomic>
+
 #include "platform/posix/terminal/ansi_colours.h"
+#include "platform/posix/terminal/row_memory.h"
+#include "platform/posix/terminal/terminal.h"
 
 namespace posix {
 struct OutputStyle {
@@ -23,30 +27,83 @@ struct OutputStyle {
   ColourMapping mapping;
 };
 
-// What a failed write to standard output does, given its errno: the run
-// cannot go on without the record or the dialogue it cuts short.
-void OnStandardOutputFailure(void (*action)(int error));
-// After the terminal has started: how everything from now on is drawn
-// (without a terminal the output is plain whatever style says), and
-// whether a record is kept. Forgets the colour the terminal was last sent.
-void StartOutput(const OutputStyle& style);
-// Draws one code at the cursor in the current colour, without checking
-// for a break.
-void DrawCode(uint8_t code);
-void DrawCodes(const uint8_t* codes, size_t count);
-// The colour later drawing and clearing use.
-void SetTextColour(uint8_t attr);
-// Blanks the cursor's row from the cursor on, in the current colour.
-void ClearRestOfRow();
-void FlushOutput();
-// After the terminal was handed back meanwhile (a stop): the colour is
-// sent again, and the cursor's row is drawn again before anything else is
-// (the shell has written meanwhile, and fg leaves the cursor on a fresh
-// line). Async-signal-safe.
-void ResendColour();
-// Draws the cursor's row again from its first column, as it was drawn, if
-// a stop lost it, and leaves the cursor where it stood in it.
-void RedrawLostRow();
-// Leaves the terminal in its own colours; async-signal-safe.
-void WriteColourReset();
+class ConsoleOutput {
+ public:
+  explicit ConsoleOutput(const Terminal& terminal) : terminal_(terminal) {}
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  // What a failed write to standard output does, given its errno: the run
+  // cannot go on without the record or the dialogue it cuts short.
+  void OnStandardOutputFailure(void (*action)(int error)) {
+    onStandardOutputFailure_ = action;
+  }
+  // After the terminal has started: how everything from now on is drawn
+  // (without a terminal the output is plain whatever style says), and
+  // whether a record is kept. Forgets the colour the terminal was last
+  // sent.
+  void Start(const OutputStyle& style);
+  // Draws one code at the cursor in the current colour, without checking
+  // for a break.
+  void DrawCode(uint8_t code) { DrawCodes(&code, 1); }
+  void DrawCodes(const uint8_t* codes, size_t count);
+  // The colour later drawing and clearing use.
+  void SetTextColour(uint8_t attr) { currentAttr_ = attr; }
+  // Blanks the cursor's row from the cursor on, in the current colour.
+  void ClearRestOfRow();
+  void Flush();
+  // After the terminal was handed back meanwhile (a stop): the colour is
+  // sent again, and the cursor's row is drawn again before anything else
+  // is (the shell has written meanwhile, and fg leaves the cursor on a
+  // fresh line). Async-signal-safe.
+  void ResendColour();
+  // Draws the cursor's row again from its first column, as it was drawn,
+  // if a stop lost it, and leaves the cursor where it stood in it.
+  void RedrawLostRow();
+  // Leaves the terminal in its own colours; async-signal-safe.
+  void WriteColourReset() const;
+  // Starts a new line on the terminal unless the cursor stands at the
+  // start of one, as written out so far, so that what the shell writes
+  // next has a line of its own; async-signal-safe.
+  void EndOnFreshLine() const;
+
+ private:
+  static constexpr size_t kBufferSize = 4096;
+
+  // Bytes on their way to one file descriptor. A write that fails drops
+  // what follows; on standard output the failure also ends the run.
+  struct Sink {
+    char bytes[kBufferSize];
+    size_t count = 0;
+    bool failed = false;
+  };
+
+  void FlushSink(Sink& sink, int fd);
+  void Put(Sink& sink, const char* bytes, size_t count);
+  void Emit(const char* bytes, size_t count) { Put(screen_, bytes, count); }
+  bool DrawsPlain() const;
+  void EmitColour();
+  void PutGlyph(Sink& sink, uint8_t code);
+  void EmitGlyph(uint8_t code) { PutGlyph(screen_, code); }
+  void DrawPlain(Sink& sink, uint8_t code);
+  void Remember(uint8_t code);
+  void DrawOnTerminal(uint8_t code);
+  void EmitClearToEndOfLine();
+  size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count);
+
+  const Terminal& terminal_;
+  OutputStyle style_;
+  void (*onStandardOutputFailure_)(int error) = nullptr;
+  Sink screen_;  // the terminal, or standard output without one
+  Sink record_;  // standard output beside a terminal that it is not
+  bool recording_ = false;
+  // Whether the cursor stands past the start of its row, as far as the
+  // terminal has been sent.
+  std::atomic<bool> lineOpen_{false};
+  uint8_t currentAttr_ = 0x07;
+  int sentAttr_ = -1;  // the colour the terminal is in; -1 when not known
+  std::atomic<bool> colourLost_{false};
+  std::atomic<bool> rowLost_{false};
+  RowMemory row_;
+};
 }  // namespace posix

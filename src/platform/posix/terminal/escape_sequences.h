@@ -11,6 +11,13 @@ namespace posix::escape {
 // EL 0: blanks from the cursor to the end of its row, in the current
 // colours (the PC's clear to end of line).
 constexpr char kClearToEndOfLine[] = "\x1b[K";
+// IND: the cursor one row down in its column, scrolling the screen up at
+// the bottom row with the new row in the current colours: the PC's line
+// feed. (A plain line feed is a new line wherever the terminal's output
+// processing adds the carriage return.)
+constexpr char kIndex[] =
+    "\x1b"
+    "D";
 // SGR 0: the terminal's own colours again, left on every way out.
 constexpr char kColourReset[] = "\x1b[0m";
 // SGR with parameters: ESC [ 0 ; ... m. After the reset (0) come a

@@ -2,35 +2,46 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace posix {
 namespace {
 constexpr int kStandardColumns = 80;
 
-int terminalFd = -1;
-bool rawModeWanted = false;
-struct termios savedSettings;
-struct termios rawSettings;
+// The input modes the keyboard needs: every byte as typed (no stripped
+// eighth bit, Enter as a carriage return), Ctrl-S and Ctrl-Q as keys, no
+// echo and no line editing.
+constexpr tcflag_t kInputOff = ISTRIP | INLCR | IGNCR | ICRNL | IXON;
+constexpr tcflag_t kLocalOff = ECHO | ECHONL | ICANON | IEXTEN | NOFLSH;
+// The terminal's interrupt, quit and suspend keys (Ctrl-C, Ctrl-\ and
+// Ctrl-Z) keep raising their signals the moment they are typed, whatever
+// keys wait unread: Ctrl-C and Ctrl-\ end the run as Ctrl-Break does,
+// Ctrl-Z stops the program. As for any program, the terminal then drops
+// the keys not yet read (NOFLSH off), so none of them reaches the shell
+// that takes over after a stop.
+constexpr tcflag_t kLocalOn = ISIG;
+constexpr cc_t kCtrlC = 3;
 
-struct termios RawFrom(const struct termios& found) {
+struct termios RawFrom(const struct termios& found, bool ctrlCInterrupts) {
   struct termios raw = found;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                   IXON | IXOFF | IXANY);
-  raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
-  // The terminal's quit and suspend keys (Ctrl-\ and Ctrl-Z) keep raising
-  // their signals the moment they are typed, whatever keys wait unread:
-  // Ctrl-\ is Ctrl-Break, Ctrl-Z stops the program. Ctrl-C stays a key.
-  // As for any program, the terminal then drops the keys not yet read, so
-  // none of them reaches the shell that takes over after a stop.
-  raw.c_lflag |= ISIG;
-  raw.c_lflag &= ~NOFLSH;
-  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_iflag &= ~kInputOff;
+  raw.c_lflag &= ~kLocalOff;
+  raw.c_lflag |= kLocalOn;
+  raw.c_cc[VINTR] = ctrlCInterrupts ? kCtrlC : _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+bool SameModes(const struct termios& a, const struct termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag ||
+      a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
+    return false;
+  }
+  for (int i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -38,48 +49,78 @@ int OpenControllingTerminal() {
   return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-void StartTerminal(int fd) {
+void Terminal::Start(int fd, bool ctrlCInterrupts) {
   if (fd < 0) return;
-  if (tcgetattr(fd, &savedSettings) != 0) {
+  struct termios settings;
+  if (tcgetattr(fd, &settings) != 0) {
     close(fd);
     return;
   }
-  terminalFd = fd;
-  rawSettings = RawFrom(savedSettings);
-  rawModeWanted = true;
+  fd_ = fd;
+  ctrlCInterrupts_ = ctrlCInterrupts;
+  rawModeWanted_ = true;
   EnterRawMode();
 }
 
-bool HasTerminal() { return terminalFd >= 0; }
-int OutputFd() { return HasTerminal() ? terminalFd : STDOUT_FILENO; }
-int InputFd() { return HasTerminal() ? terminalFd : STDIN_FILENO; }
+int Terminal::OutputFd() const { return IsOpen() ? fd_ : STDOUT_FILENO; }
+int Terminal::InputFd() const { return IsOpen() ? fd_ : STDIN_FILENO; }
 
-bool StandardOutputIsTheTerminal() {
+bool Terminal::StandardOutputIsIt() const {
   // Only the controlling terminal answers with its foreground group.
-  return HasTerminal() && tcgetpgrp(STDOUT_FILENO) != -1;
+  return IsOpen() && tcgetpgrp(STDOUT_FILENO) != -1;
 }
 
-int TerminalColumns() {
+int Terminal::Columns() const {
   struct winsize size;
-  if (HasTerminal() && ioctl(terminalFd, TIOCGWINSZ, &size) == 0 &&
-      size.ws_col != 0) {
+  if (IsOpen() && ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0) {
     return size.ws_col;
   }
   return kStandardColumns;
 }
 
-void RestoreTerminalMode() {
-  if (rawModeWanted) tcsetattr(terminalFd, TCSADRAIN, &savedSettings);
+bool Terminal::LineFeedReturns() const {
+  return (found_.c_oflag & OPOST) != 0 && (found_.c_oflag & ONLCR) != 0;
 }
 
-void EnterRawMode() {
-  if (rawModeWanted) tcsetattr(terminalFd, TCSADRAIN, &rawSettings);
+void Terminal::Lock() {
+  while (modeLock_.test_and_set(std::memory_order_acquire)) {
+  }
 }
 
-void CloseTerminal() {
-  RestoreTerminalMode();
-  rawModeWanted = false;
-  if (terminalFd >= 0) close(terminalFd);
-  terminalFd = -1;
+void Terminal::RestoreMode() {
+  Lock();
+  struct termios now;
+  // Modes another program set since (a pager on the same terminal) are
+  // that program's to put back.
+  if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 && SameModes(now, raw_)) {
+    tcsetattr(fd_, TCSANOW, &found_);
+  }
+  Unlock();
+}
+
+void Terminal::EnterRawMode() {
+  Lock();
+  struct termios now;
+  // Still in raw mode is a continue that followed no stop: the modes found
+  // at first are the ones to go back to.
+  if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 &&
+      !(foundKnown_ && SameModes(now, raw_))) {
+    found_ = now;
+    foundKnown_ = true;
+    const struct termios raw = RawFrom(found_, ctrlCInterrupts_);
+    tcsetattr(fd_, TCSANOW, &raw);
+    // As the terminal reports it, to be recognised later.
+    if (tcgetattr(fd_, &raw_) != 0) raw_ = raw;
+  }
+  Unlock();
+}
+
+void Terminal::Close() {
+  RestoreMode();
+  Lock();
+  rawModeWanted_ = false;
+  Unlock();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 }  // namespace posix

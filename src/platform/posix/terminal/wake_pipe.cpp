@@ -4,29 +4,27 @@
 #include <unistd.h>
 
 namespace posix {
-namespace {
-int wakePipe[2] = {-1, -1};
-}  // namespace
-
-void OpenWakePipe() {
-  if (wakePipe[0] >= 0) return;
-  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;
+WakePipe::~WakePipe() {
+  for (const int end : ends_) {
+    if (end >= 0) close(end);
   }
 }
 
-void WakeKeyRead() {
+void WakePipe::Open() {
+  if (ends_[0] >= 0) return;
+  if (pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) ends_[0] = ends_[1] = -1;
+}
+
+void WakePipe::Wake() const {
   const char wake = 1;
-  if (wakePipe[1] >= 0 && write(wakePipe[1], &wake, 1) < 0) {
+  if (ends_[1] >= 0 && write(ends_[1], &wake, 1) < 0) {
     // The pipe is full: a wake-up is already waiting.
   }
 }
 
-int WakeFd() { return wakePipe[0]; }
-
-void DrainWake() {
+void WakePipe::Drain() const {
   char drained[64];
-  while (wakePipe[0] >= 0 && read(wakePipe[0], drained, sizeof drained) > 0) {
+  while (ends_[0] >= 0 && read(ends_[0], drained, sizeof drained) > 0) {
   }
 }
 }  // namespace posix

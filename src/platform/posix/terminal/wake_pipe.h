@@ -4,11 +4,22 @@
 #pragma once
 
 namespace posix {
-void OpenWakePipe();
-// Async-signal-safe.
-void WakeKeyRead();
-// The end a key read waits on; -1 when there is no pipe.
-int WakeFd();
-// Empties the pipe once what woke the read has been looked at.
-void DrainWake();
+class WakePipe {
+ public:
+  WakePipe() = default;
+  ~WakePipe();
+  WakePipe(const WakePipe&) = delete;
+  WakePipe& operator=(const WakePipe&) = delete;
+
+  void Open();
+  // Async-signal-safe.
+  void Wake() const;
+  // The end a key read waits on; -1 when there is no pipe.
+  int Fd() const { return ends_[0]; }
+  // Empties the pipe once what woke the read has been looked at.
+  void Drain() const;
+
+ private:
+  int ends_[2] = {-1, -1};
+};
 }  // namespace posix

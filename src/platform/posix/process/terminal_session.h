@@ -1,0 +1,26 @@
+// Everything the terminal build holds for a run, in one object: the
+// console, the signals taken over, and the state of the way out. main
+// makes one and installs it; the contract's console and process calls and
+// the signal handlers reach it through the installed pointer. A test
+// makes a fresh one.
+#pragma once
+
+#include "platform/posix/process/signals.h"
+#include "platform/posix/process/way_out.h"
+#include "platform/posix/terminal/console.h"
+
+namespace posix {
+struct TerminalSession {
+  Console console;
+  SignalState signals;
+  WayOutState wayOut;
+  // With it on, the console acts on a recorded Ctrl-Break; the core turns
+  // it off for its own way out.
+  bool breakChecking = false;
+};
+
+// The session the contract calls and the signal handlers use; null for
+// none.
+void InstallTerminalSession(TerminalSession* session);
+TerminalSession* InstalledSession();
+}  // namespace posix

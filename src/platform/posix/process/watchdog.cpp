@@ -1,0 +1,69 @@
+#include "platform/posix/process/watchdog.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <chrono>
+
+#include "platform/posix/process/terminal_session.h"
+
+namespace posix {
+namespace {
+using std::chrono::milliseconds;
+// The run's thread acts on a signal at its next output or key read, which
+// comes at once unless a call hangs; and its way out takes no time unless
+// it is stuck. Together well within a second.
+constexpr milliseconds kGraceToBegin(400);
+constexpr milliseconds kGraceToFinish(400);
+
+void SleepFor(milliseconds duration) {
+  struct timespec until;
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  const long long nanoseconds =
+      until.tv_nsec + std::chrono::nanoseconds(duration).count();
+  until.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+  until.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+  // A signal that comes meanwhile is recorded by its handler; the sleep
+  // goes on to its end.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) ==
+         EINTR) {
+  }
+}
+
+// Runs the handlers of the watched signals until one ends the run.
+void WaitForEndingSignal(const SignalState& signals) {
+  sigset_t waiting;
+  pthread_sigmask(SIG_SETMASK, nullptr, &waiting);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&signals.watched, signal)) sigdelset(&waiting, signal);
+  }
+  // Unblocked only inside sigsuspend: no signal slips in between the look
+  // and the wait.
+  while (signals.endingSignal == 0) sigsuspend(&waiting);
+  pthread_sigmask(SIG_UNBLOCK, &signals.watched, nullptr);
+}
+
+void* Watch(void* argument) {
+  TerminalSession& session = *static_cast<TerminalSession*>(argument);
+  WaitForEndingSignal(session.signals);
+  SleepFor(kGraceToBegin);
+  if (!TakeOverEnding(session.wayOut)) SleepFor(kGraceToFinish);
+  // Whatever the run's thread is doing now, it is not coming out of it.
+  session.console.output.WriteColourReset();
+  session.console.output.EndOnFreshLine();
+  session.console.terminal.RestoreMode();
+  EndAsSignal(session.signals.endingSignal);
+}
+}  // namespace
+
+void StartWatchdog(TerminalSession& session) {
+  pthread_t thread;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_create(&thread, &attributes, Watch, &session);
+  pthread_attr_destroy(&attributes);
+}
+}  // namespace posix
