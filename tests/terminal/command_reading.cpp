@@ -7,6 +7,8 @@
 //   at HOST-PATH            (for move)
 //   tail TEXT               (code page 437)
 //   refusal TEXT
+//   shown-start TEXT        (how paths are shown: UTF-8)
+//   start-levels N
 #include <stdio.h>
 
 #include "platform/posix/command_line/command_arguments.h"
@@ -26,8 +28,11 @@ int main(int argc, char** argv) {
   const char* drive = request.drive == Drive::kKeep     ? "keep"
                       : request.drive == Drive::kMoveTo ? "move"
                                                         : "unmount";
-  printf("action %s\nhelp %s\ndrive %s\nat %s\ntail %s\nrefusal %s\n", action,
-         request.help ? "yes" : "no", drive, request.driveHostPath.c_str(),
-         request.tail.c_str(), request.refusal.c_str());
+  printf(
+      "action %s\nhelp %s\ndrive %s\nat %s\ntail %s\nrefusal %s\n"
+      "shown-start %s\nstart-levels %zu\n",
+      action, request.help ? "yes" : "no", drive, request.driveHostPath.c_str(),
+      request.tail.c_str(), request.refusal.c_str(), request.shownStart.c_str(),
+      request.startLevels);
   return 0;
 }

@@ -18,6 +18,10 @@ struct CommandReading {
   bool unmounted = false;  // the start directory is missing: no drive
   std::string movedTo;     // drive C: moved to this DOS path ("C:\V1.2")
   std::string tail;        // code page 437, as the core reads it
+  // How the terminal build shows paths: the start directory as the user
+  // knows it (code page 437 here), and how many names its DOS path has.
+  std::string shownStart;
+  size_t startLevels = 0;
 };
 
 CommandReading ReadCommandLine(const std::string& drive,

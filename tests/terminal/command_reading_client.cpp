@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "command_reading.h"
+#include "platform/shared/code_page_437.h"
 #include "shell_command.h"
 
 namespace terminal {
@@ -16,6 +17,34 @@ std::string DosPathOf(const std::string& hostPath) {
     dos += part[0] == '.' ? part.substr(1) : part;
   }
   return dos;
+}
+
+// Staged names are names code page 437 has.
+std::string Cp437Of(const std::string& utf8) {
+  std::string codes;
+  for (size_t at = 0; at < utf8.size();) {
+    const HostCharacter character = ReadHostCharacter(utf8, at);
+    codes.push_back(static_cast<char>(character.shown ? character.code : '?'));
+    at += character.length;
+  }
+  return codes;
+}
+
+// dosPath as the terminal build shows it: the start as the user knows it,
+// then the names below the start, "/" between them.
+std::string ShownPath(const std::string& dosPath,
+                      const CommandReading& reading) {
+  std::vector<std::string> names;
+  std::istringstream parts(dosPath.substr(dosPath.find(':') + 1));
+  for (std::string part; std::getline(parts, part, '\\');) {
+    if (!part.empty()) names.push_back(part);
+  }
+  std::string shown = reading.shownStart;
+  for (size_t level = reading.startLevels; level < names.size(); ++level) {
+    if (shown.back() != '/') shown.push_back('/');
+    shown += names[level];
+  }
+  return shown;
 }
 
 std::string Value(const std::string& output, const std::string& key) {
@@ -47,6 +76,8 @@ CommandReading ReadCommandLine(const std::string& drive,
   reading.unmounted = placed == "unmount";
   if (placed == "move") reading.movedTo = DosPathOf(Value(output, "at"));
   reading.tail = Value(output, "tail");
+  reading.shownStart = Cp437Of(Value(output, "shown-start"));
+  reading.startLevels = std::stoul(Value(output, "start-levels"));
   return reading;
 }
 
@@ -64,6 +95,9 @@ sim::Scenario MovedDrive(const sim::Scenario& scenario,
 }
 
 void ActAsTerminalBuild(const CommandReading& reading, sim::VirtualPc& pc) {
+  pc.showPath = [reading](const std::string& dosPath) {
+    return ShownPath(dosPath, reading);
+  };
   pc.dos.commandTail = " " + reading.tail;
   pc.dos.programsHaveNoExtension = true;
   if (reading.unmounted) pc.dos.drives['C'].notReady = true;

@@ -28,7 +28,7 @@ bool AddLinuxHelp(sim::VirtualPc& pc, const sim::Outcome& outcome);
 // does. Arms that Ctrl-Break on pc; returns whether the rule applies.
 bool CtrlCTypedAheadAsBreak(const sim::Scenario& scenario, sim::VirtualPc& pc);
 
-// Whether a Ctrl-C comes after an Esc (typed once vume waits, rule 7 of
+// Whether a Ctrl-C comes after an Esc (typed once vume waits, rule 9 of
 // KNOWN-DIFFERENCES): vume ends the run when it reads it, which no
 // console call of the PC's marks.
 bool CtrlCAfterEsc(const std::vector<uint16_t>& keys);

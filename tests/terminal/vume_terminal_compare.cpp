@@ -274,7 +274,7 @@ RunResult RunInTerminal(const std::vector<std::string>& arguments,
   std::ofstream(state + "/start-screen") << StartScreenBytes(startScreen);
   // Keys typed ahead stay bytes until vume reads them: no echo, no signal
   // keys, no flow control. vume takes a Ctrl-C among them as its own
-  // terminal mode would take it (KNOWN-DIFFERENCES, rule 9).
+  // terminal mode would take it (KNOWN-DIFFERENCES, rule 11).
   TmuxRun::Options options;
   options.arguments = arguments;
   options.columns = startScreen.Columns();

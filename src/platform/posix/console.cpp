@@ -2,18 +2,37 @@
 // to the installed session's screen, keyboard and break pieces, and every
 // call that writes or reads a key acts on a recorded Ctrl-Break at its end.
 #include "platform/backend.h"
+#include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/host/shown_text.h"
 #include "platform/posix/process/console_break.h"
 #include "platform/posix/process/terminal_session.h"
 
 namespace {
 posix::TerminalSession& Session() { return *posix::InstalledSession(); }
-posix::Console& TheConsole() { return Session().console; }
+
+// A path the core has written in pieces is shown whole, as the host path
+// the user knows, before anything else reaches the console.
+void ShowPathWritten() {
+  std::string& path = Session().pathBeingWritten;
+  if (path.empty()) return;
+  posix::DosDrive* drive = posix::InstalledDrive();
+  const std::string shown =
+      drive != nullptr ? drive->ShownPath(path) : std::string(path);
+  path.clear();
+  Session().console.output.DrawHostText(posix::ShownText(shown));
+}
+
+posix::Console& TheConsole() {
+  ShowPathWritten();
+  return Session().console;
+}
 void ActOnBreak() { posix::ActOnBreak(Session()); }
 }  // namespace
 
 void ConsoleSetBreakChecking(bool on) { Session().breakChecking = on; }
 
 void ConsoleSetTextAttr(uint8_t attr) {
+  // A path is drawn in the colour it was written in.
   TheConsole().output.SetTextColour(attr);
 }
 
@@ -28,7 +47,8 @@ void ConsoleWriteText(const uint8_t* codes, TextSize count) {
 }
 
 void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
-  ConsoleWriteText(codes, count);
+  Session().pathBeingWritten.append(reinterpret_cast<const char*>(codes),
+                                    count);
 }
 
 void ConsoleFlush() { TheConsole().output.Flush(); }

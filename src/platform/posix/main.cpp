@@ -3,8 +3,10 @@
 
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/host/shown_text.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/terminal_session.h"
+#include "platform/posix/terminal/terminal_traits.h"
 #include "platform/program.h"
 
 namespace {
@@ -15,6 +17,9 @@ void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   if (!request.startNames.empty()) {
     drive.names().KnowStartDirectory(request.startNames, request.startHostPath);
   }
+  drive.ShowPathsFrom(
+      request.shownStart, request.startLevels,
+      request.drive == Drive::kKeep ? request.startHostPath : std::string());
 }
 
 // --version: one line, as other command-line tools print it.
@@ -27,6 +32,8 @@ int ShowVersion() {
 
 int main(int argc, char** argv) {
   posix::MeasureStack();
+  // Names and words shown escaped as the locale can show them.
+  posix::ShowTextAsUtf8(posix::LocaleIsUtf8());
   ResetExitPath();
   // All the drive's state; the process ends without leaving main.
   posix::DosDrive drive;

@@ -1,23 +1,40 @@
 // The console on the virtual PC: video firmware behaviour over the
 // machine's display memory, and the BIOS keyboard buffer.
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/program.h"
 #include "platform/sim/machine/active_machine.h"
 
 namespace {
 using sim::Machine;
+
+void ShowPathWritten();
+
+void LogUse(sim::ConsoleUse::Kind kind, int characters = 0,
+            bool tookScanCodeOwed = false) {
+  ShowPathWritten();
+  Machine().consoleUses.push_back({kind, characters, tookScanCodeOwed});
+}
+
+// A path gathered in pieces, for a machine that shows paths as another
+// build does, is written whole before anything else reaches the console.
+void ShowPathWritten() {
+  sim::VirtualPc& pc = Machine();
+  if (pc.pathBeingWritten.empty()) return;
+  const std::string shown = pc.showPath(pc.pathBeingWritten);
+  pc.pathBeingWritten.clear();
+  ConsoleWriteText(reinterpret_cast<const uint8_t*>(shown.data()),
+                   static_cast<TextSize>(shown.size()));
+}
 }  // namespace
 
 void ConsoleSetBreakChecking(bool on) { Machine().screen.breakChecking = on; }
 
-void ConsoleSetTextAttr(uint8_t attr) { Machine().screen.textAttr = attr; }
-
-namespace {
-void LogUse(sim::ConsoleUse::Kind kind, int characters = 0,
-            bool tookScanCodeOwed = false) {
-  Machine().consoleUses.push_back({kind, characters, tookScanCodeOwed});
+void ConsoleSetTextAttr(uint8_t attr) {
+  ShowPathWritten();  // in the colour it was written in
+  Machine().screen.textAttr = attr;
 }
-}  // namespace
 
 void ConsoleWriteChar(uint8_t code) {
   LogUse(sim::ConsoleUse::kWrite, 1);
@@ -34,10 +51,15 @@ void ConsoleWriteText(const uint8_t* codes, TextSize count) {
 }
 
 void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
-  ConsoleWriteText(codes, count);
+  sim::VirtualPc& pc = Machine();
+  if (!pc.showPath) {
+    ConsoleWriteText(codes, count);
+    return;
+  }
+  pc.pathBeingWritten.append(reinterpret_cast<const char*>(codes), count);
 }
 
-void ConsoleFlush() {}
+void ConsoleFlush() { ShowPathWritten(); }
 
 void ConsoleClearToEndOfLine() {
   LogUse(sim::ConsoleUse::kClear);
@@ -72,6 +94,7 @@ uint8_t ConsoleReadKey() {
 }
 
 uint16_t ConsolePeekKeystroke() {
+  ShowPathWritten();
   const sim::Keyboard& keyboard = Machine().keyboard;
   return keyboard.buffer.empty() ? 0 : keyboard.buffer.front();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_words.h"
+#include "platform/posix/host/shown_text.h"
 #include "platform/posix/names/dos_names.h"
 #include "platform/posix/names/name_case.h"
 #include "platform/shared/code_page_437.h"
@@ -43,6 +44,13 @@ std::string AsCp437(const std::string& utf8) {
 struct Wanted {
   std::string directory;  // as typed
   std::string extension;  // as typed, without dot
+  // The name before the extension in the word's last level, when it did
+  // not name a directory: DOS drops it, so "a.bak" asks for every .bak.
+  std::string namePart;
+  // A word without separators or dot that named no directory and became
+  // the extension: why it named no directory.
+  bool bareWord = false;
+  StartDirectory lookup;
 };
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
@@ -68,27 +76,135 @@ bool ExtensionOf(const std::string& name, std::string& extension) {
   return true;
 }
 
+bool HasWildcard(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
+
 Wanted Interpret(const std::string& word, const DriveLocation& location,
                  DosDrive& drive) {
   const size_t split = DirectoryPartEnd(word);
   const std::string last = word.substr(split);
-  // A last level without a dot that names a directory is that directory
-  // (docs, src/lib); "." alone keeps its DOS meaning, no extension.
+  // A last level that names a directory is that directory, with or
+  // without a dot (docs, src/lib, src.old); a word that begins with a dot
+  // (.bak, and "." alone, no extension) is an extension, whatever
+  // directories are named so.
   const bool couldNameDirectory =
-      last == ".." || (!last.empty() && last.find('.') == std::string::npos);
-  if (couldNameDirectory && FindStartDirectory(word, location, drive).found ==
-                                StartDirectory::Found::kYes) {
-    return Wanted{word, kDefaultExtension};
+      last == ".." || (!last.empty() && last[0] != '.' && !HasWildcard(last));
+  const StartDirectory lookup = couldNameDirectory
+                                    ? FindStartDirectory(word, location, drive)
+                                    : StartDirectory();
+  if (lookup.found == StartDirectory::Found::kYes) {
+    Wanted directory;
+    directory.directory = word;
+    directory.extension = kDefaultExtension;
+    return directory;
   }
-  Wanted wanted{word.substr(0, split), kDefaultExtension};
-  if (!ExtensionOf(last, wanted.extension) && split == 0) {
+  Wanted wanted;
+  wanted.directory = word.substr(0, split);
+  wanted.extension = kDefaultExtension;
+  if (ExtensionOf(last, wanted.extension)) {
+    wanted.namePart = last.substr(0, last.rfind('.'));
+  } else if (split == 0) {
     wanted.extension = last;  // a bare word is the extension: tmp
+    wanted.bareWord = true;
+    wanted.lookup = lookup;
+  } else {
+    wanted.namePart = last;  // docs/notes: DOS takes the directory docs
   }
   return wanted;
 }
 
 std::string Refusal(const std::string& word, const std::string& why) {
-  return "'" + word + "': " + why;
+  return "'" + ShownText(word) + "': " + why;
+}
+
+// Whether the run deletes without asking: /b or -b in any letter case.
+bool BatchModeAsked(const CommandWords& words) {
+  for (const std::string& word : words.switches) {
+    if (UpperAscii(word) == "/B" || UpperAscii(word) == "-B") return true;
+  }
+  return false;
+}
+
+// A name part that is a name, not a pattern of every name.
+bool IsRealName(const std::string& namePart) {
+  return namePart.find_first_not_of("*?") != std::string::npos;
+}
+
+// Batch mode deletes by extension in the whole tree: a word naming files
+// (a.bak, docs/x*.bak) would widen to every file with the extension.
+std::string FileNameRefusal(const std::string& typed, const Wanted& wanted) {
+  const std::string pattern =
+      wanted.directory.empty()
+          ? "." + wanted.extension
+          : "'" + wanted.directory + "*." + wanted.extension + "'";
+  return Refusal(typed,
+                 "batch mode deletes every file with an extension, not the "
+                 "files a name names; for every ." +
+                     wanted.extension + " file here and below, type: vume " +
+                     ShownText(pattern) + " /b (a *." + wanted.extension +
+                     " without quotes is turned into file names by the "
+                     "shell)");
+}
+
+// What a bare word that is too long for an extension is instead.
+std::string BareWordProblem(const Wanted& wanted, const std::string& problem) {
+  using Why = StartDirectory::Why;
+  switch (wanted.lookup.why) {
+    case Why::kLink:
+      return "a symbolic link; vume follows no link (name the directory it "
+             "leads to)";
+    case Why::kNotADirectory:
+      return "not a directory, and " + problem;
+    case Why::kUnreadable:
+      return "a directory that cannot be read, and " + problem;
+    case Why::kNoEntry:
+      break;
+  }
+  return "no such directory, and " + problem +
+         " (vume .tmp asks for TMP files)";
+}
+
+// The start directory as the user is shown it: as typed from the host's
+// root, relative as typed otherwise, in the real names of its levels.
+std::string ShownStart(const std::string& typed, const StartDirectory& start,
+                       const DriveLocation& location) {
+  const std::string& below = start.hostPath;
+  if (!typed.empty() && typed[0] == '/') {
+    const bool logical =
+        !location.logical.empty() &&
+        typed.compare(0, location.logical.size(), location.logical) == 0;
+    const std::string& root = logical ? location.logical : location.physical;
+    if (below.empty()) return root;
+    return root.back() == '/' ? root + below : root + "/" + below;
+  }
+  const bool dotFirst =
+      typed.size() >= 2 && typed[0] == '.' && IsPathSeparator(typed[1]);
+  if (below.empty()) return ".";
+  return dotFirst ? "./" + below : below;
+}
+
+// A start directory that is not there, as typed, with "/" between its
+// levels and none after them; one typed from C:\ from where the user is.
+std::string TypedDirectory(std::string typed) {
+  if (HasDrivePrefix(typed)) typed.erase(0, 2);
+  const bool fromRoot = !typed.empty() && typed[0] == '/';
+  while (!fromRoot && !typed.empty() && typed[0] == '\\') typed.erase(0, 1);
+  for (char& c : typed) {
+    if (c == '\\') c = '/';
+  }
+  while (typed.size() > 1 && typed.back() == '/') typed.pop_back();
+  return typed.empty() ? "." : typed;
+}
+
+// How many names below C:\ a DOS path has.
+size_t LevelsOf(const std::string& dosPath) {
+  size_t levels = 0;
+  for (size_t at = 2; at < dosPath.size(); ++at) {
+    levels += dosPath[at] == '\\' && at + 1 < dosPath.size() &&
+              dosPath[at + 1] != '\\';
+  }
+  return levels;
 }
 
 // Why an extension cannot be asked for; empty when it can.
@@ -141,19 +257,23 @@ std::string JoinTail(const std::string& first,
 
 // The operands must agree: a pattern the shell expanded (bin/*.bak) gives
 // many names that ask for the same thing; names of several kinds do not.
-bool Agree(const std::vector<Wanted>& wanted, const DriveLocation& location,
-           DosDrive& drive) {
+// The first operand that asks for something else than the first; 0 when
+// all agree.
+size_t FirstDisagreeing(const std::vector<Wanted>& wanted,
+                        const DriveLocation& location, DosDrive& drive) {
+  const StartDirectory first =
+      FindStartDirectory(wanted[0].directory, location, drive);
   for (size_t i = 1; i < wanted.size(); ++i) {
     if (!SameNameInAnyCase(wanted[i].extension, wanted[0].extension)) {
-      return false;
+      return i;
     }
-    const StartDirectory a =
-        FindStartDirectory(wanted[0].directory, location, drive);
-    const StartDirectory b =
+    const StartDirectory other =
         FindStartDirectory(wanted[i].directory, location, drive);
-    if (a.found != b.found || a.hostPath != b.hostPath) return false;
+    if (other.found != first.found || other.hostPath != first.hostPath) {
+      return i;
+    }
   }
-  return true;
+  return 0;
 }
 
 CommandRequest Refuse(std::string why) {
@@ -190,13 +310,26 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
                                      location.physical +
                                      "); nothing searched"));
   }
+  if (start.found == StartDirectory::Found::kMissing &&
+      start.why == StartDirectory::Why::kLink) {
+    return Refuse(Refusal(typed, ShownText(start.failedLevel) +
+                                     " is a symbolic link; vume follows no "
+                                     "link (name the directory it leads to)"));
+  }
   const std::string problem = ExtensionProblem(wanted.extension);
-  if (!problem.empty()) return Refuse(Refusal(typed, problem));
+  if (!problem.empty()) {
+    return Refuse(Refusal(
+        typed, wanted.bareWord ? BareWordProblem(wanted, problem) : problem));
+  }
+  if (BatchModeAsked(words) && IsRealName(wanted.namePart)) {
+    return Refuse(FileNameRefusal(typed, wanted));
+  }
   // Appended, not "." + a temporary: g++ 12 at -O3 warns wrongly (-Wrestrict)
   // about the insert that operator+ makes of the latter.
   std::string extension = ".";
   extension += AsCp437(wanted.extension);
   CommandRequest request;
+  request.shownStart = ShownStart(wanted.directory, start, location);
   if (wanted.directory.empty()) {
     request.tail = JoinTail(extension, words.switches);
     return request;
@@ -212,6 +345,8 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
         wanted.directory[0] != '/' && FitsDosArgument(typedArgument);
     request.tail =
         JoinTail(showable ? typedArgument : extension, words.switches);
+    request.shownStart = TypedDirectory(wanted.directory);
+    request.startLevels = showable ? LevelsOf(AsDosPath(wanted.directory)) : 0;
     return request;
   }
   const std::string argument = start.dosPath + "\\*" + extension;
@@ -219,6 +354,7 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
     request.tail = JoinTail(argument, words.switches);
     request.startNames = UpperNames(start.dosPath);
     request.startHostPath = start.hostPath;
+    request.startLevels = request.startNames.size();
   } else {
     // The start directory itself becomes drive C:.
     request.drive = CommandRequest::Drive::kMoveTo;
@@ -255,10 +391,12 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
   for (const std::string& operand : words.operands) {
     wanted.push_back(Interpret(operand, location, drive));
   }
-  if (!Agree(wanted, location, drive)) {
-    return Refuse(Refusal(words.operands[1],
-                          "vume takes one path or extension; quote a pattern "
-                          "so that the shell leaves it to vume"));
+  if (const size_t other = FirstDisagreeing(wanted, location, drive)) {
+    return Refuse(Refusal(words.operands[other],
+                          "asks for other files than '" +
+                              ShownText(words.operands[0]) +
+                              "'; vume takes one path or extension: quote a "
+                              "pattern so that the shell leaves it to vume"));
   }
   return RequestFor(wanted[0], words.operands[0], words, location, drive);
 }

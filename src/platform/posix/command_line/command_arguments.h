@@ -30,6 +30,11 @@ struct CommandRequest {
   // will hold them (in upper case), and where they lead.
   std::vector<std::string> startNames;
   std::string startHostPath;
+  // How paths are shown: the start directory as the user knows it (".",
+  // "docs", "/home/me/docs"), and how many names its DOS path has below
+  // C:\ (see DosDrive::ShowPathsFrom).
+  std::string shownStart = ".";
+  size_t startLevels = 0;
 };
 
 // Reads argv against the drive mounted at location.

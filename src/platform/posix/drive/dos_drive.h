@@ -102,10 +102,10 @@ class DosDrive {
   std::string failureReason_;
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
-  std::string startHostPath_;
   DeletionHook deletionHook_;
 };
 
 // The drive the Dos* functions use; null for none (every call fails).
 void InstallDosDrive(DosDrive* drive);
+DosDrive* InstalledDrive();
 }  // namespace posix

@@ -1,5 +1,7 @@
 // Paths as the user is shown them: the host's own path of each entry, from
 // the start directory as the user knows it, in the entries' real names.
+#include <algorithm>
+
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/names/dos_path.h"
 #include "platform/shared/code_page_437.h"
@@ -15,31 +17,13 @@ std::string Utf8Of(std::string_view codes) {
   }
   return text;
 }
-
-// The DOS names of the levels below the start, as they are: what a path
-// shows when its names no longer lead to entries.
-std::string DosLevelsBelow(const std::vector<std::string_view>& names,
-                           size_t startLevels) {
-  std::string rest;
-  for (size_t level = startLevels; level < names.size(); ++level) {
-    if (!rest.empty()) rest.push_back('/');
-    rest += Utf8Of(names[level]);
-  }
-  return rest;
-}
-
-std::string Joined(const std::string& start, const std::string& rest) {
-  if (rest.empty()) return start;
-  if (!start.empty() && start.back() == '/') return start + rest;
-  return start + "/" + rest;
-}
 }  // namespace
 
 void DosDrive::ShowPathsFrom(std::string shownStart, size_t startLevels,
                              std::string startHostPath) {
-  shownStart_ = std::move(shownStart);
+  shownStart_ = shownStart;
   startLevels_ = startLevels;
-  startHostPath_ = std::move(startHostPath);
+  tree_.ShowPathsFrom(std::move(shownStart), std::move(startHostPath));
 }
 
 std::string DosDrive::ShownPath(std::string_view dosPath) {
@@ -48,14 +32,26 @@ std::string DosDrive::ShownPath(std::string_view dosPath) {
   if (!ParseDosPath(text.c_str(), parsed)) return Utf8Of(dosPath);
   std::vector<std::string_view> names = parsed.directories;
   if (!parsed.last.empty()) names.push_back(parsed.last);
-  if (names.size() < startLevels_) return shownStart_;
+  const size_t startLevels = std::min(startLevels_, names.size());
+  const std::vector<std::string_view> start(
+      names.begin(), names.begin() + static_cast<long>(startLevels));
+  std::string startHost;
   std::string hostPath;
-  const bool found =
+  std::string rest;
+  if (names_.HostPathOf(start, startHost) == kDosOk &&
       names_.HostPathOf(names, hostPath) == kDosOk &&
-      hostPath.compare(0, startHostPath_.size(), startHostPath_) == 0;
-  if (!found) return Joined(shownStart_, DosLevelsBelow(names, startLevels_));
-  std::string rest = hostPath.substr(startHostPath_.size());
-  if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-  return Joined(shownStart_, rest);
+      hostPath.compare(0, startHost.size(), startHost) == 0) {
+    rest = hostPath.substr(startHost.size());
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+  } else {
+    // Names that lead to no entry (any more) show as they are.
+    for (size_t level = startLevels; level < names.size(); ++level) {
+      if (!rest.empty()) rest.push_back('/');
+      rest += Utf8Of(names[level]);
+    }
+  }
+  if (rest.empty()) return shownStart_;
+  return shownStart_.back() == '/' ? shownStart_ + rest
+                                   : shownStart_ + "/" + rest;
 }
 }  // namespace posix

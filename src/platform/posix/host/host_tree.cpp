@@ -14,6 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/host/host_calls.h"
+#include "platform/posix/host/shown_text.h"
 
 namespace posix {
 namespace {
@@ -49,6 +50,13 @@ void WaitOutTickOf(const Timestamp& time) {
     const struct timespec pause = {0, kNanosecondsPerSecond / 1000};
     nanosleep(&pause, nullptr);
   }
+}
+
+// start, then a "/" and rest where there is a rest.
+std::string JoinedPath(const std::string& start, const std::string& rest) {
+  if (rest.empty()) return start;
+  if (start.empty()) return rest;
+  return start.back() == '/' ? start + rest : start + "/" + rest;
 }
 
 Timestamp TimeOf(const struct statx_timestamp& time) {
@@ -141,6 +149,7 @@ HostTree::~HostTree() { Unmount(); }
 bool HostTree::Mount(const char* hostDirectory) {
   Unmount();
   rootName_ = hostDirectory;
+  ShowPathsFrom(rootName_, "");
   const int fd = hostCalls.openat(AT_FDCWD, hostDirectory, kDirectoryFlags);
   if (fd < 0) {
     NoteFailure(errno, "search", "");
@@ -159,6 +168,7 @@ bool HostTree::MoveRootTo(const std::string& hostPath) {
 
 bool HostTree::MountAt(int fd, std::string name) {
   rootName_ = std::move(name);
+  ShowPathsFrom(rootName_, "");
   if (!OpenFacts(fd, rootFacts_)) {
     NoteFailure(errno, "search", "");
     CloseKeepingError(fd);
@@ -179,18 +189,28 @@ void HostTree::Unmount() {
   rootFd_ = -1;
 }
 
+void HostTree::ShowPathsFrom(std::string shownStart,
+                             std::string startHostPath) {
+  shownStart_ = std::move(shownStart);
+  startHostPath_ = std::move(startHostPath);
+}
+
 std::string HostTree::PathShown(const std::string& hostPath) const {
-  if (hostPath.empty()) return rootName_;
-  if (!rootName_.empty() && rootName_.back() == '/')
-    return rootName_ + hostPath;
-  return rootName_ + "/" + hostPath;
+  const size_t start = startHostPath_.size();
+  const bool belowStart =
+      hostPath.compare(0, start, startHostPath_) == 0 &&
+      (start == 0 || hostPath.size() == start || hostPath[start] == '/');
+  if (!belowStart) return JoinedPath(rootName_, hostPath);
+  const size_t rest =
+      start == 0 || hostPath.size() == start ? start : start + 1;
+  return JoinedPath(shownStart_, hostPath.substr(rest));
 }
 
 void HostTree::NoteFailure(int error, const char* doing,
                            const std::string& hostPath) {
   if (IsShortage(error) && shortage_.empty()) {
-    shortage_ = std::string("cannot ") + doing + " " + PathShown(hostPath) +
-                ": " + strerror(error);
+    shortage_ = std::string("cannot ") + doing + " " +
+                ShownText(PathShown(hostPath)) + ": " + strerror(error);
   }
 }
 

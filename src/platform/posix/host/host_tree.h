@@ -129,19 +129,26 @@ class HostTree {
   // fault of the entry: the first such failure is kept, to be told as the
   // host tells it.
   void NoteFailure(int error, const char* doing, const std::string& hostPath);
+  // How paths are shown to the user: the start directory, at
+  // startHostPath below the root, as shownStart (".", "docs",
+  // "/home/me/docs"), and every path below it from there. Paths elsewhere
+  // are shown from the root's own name.
+  void ShowPathsFrom(std::string shownStart, std::string startHostPath);
+  // hostPath (below the root) as the user is shown it; raw host text.
+  std::string PathShown(const std::string& hostPath) const;
   // "cannot search ./x: Too many open files", or "" when no call ran out.
   const std::string& ShortageReport() const { return shortage_; }
 
  private:
   bool MountAt(int fd, std::string name);
-  // hostPath as the user would name it, from the root's name.
-  std::string PathShown(const std::string& hostPath) const;
   int OpenInOneCall(int fromFd, const std::string& relative) const;
   int OpenEachLevel(const std::string& hostPath) const;
   bool MayWrite(const HostFacts& facts) const;
 
   int rootFd_ = -1;
   std::string rootName_;  // as the user would name it: "." or a path
+  std::string shownStart_;
+  std::string startHostPath_;
   HostFacts rootFacts_;
   bool levelByLevel_ = false;
   bool withoutTypes_ = false;

@@ -5,6 +5,8 @@
 // makes a fresh one.
 #pragma once
 
+#include <string>
+
 #include "platform/posix/process/signals.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/console.h"
@@ -17,6 +19,9 @@ struct TerminalSession {
   // With it on, the console acts on a recorded Ctrl-Break; the core turns
   // it off for its own way out.
   bool breakChecking = false;
+  // The pieces of a path the core is writing (code page 437), shown whole
+  // as a host path once the next console call of another kind comes.
+  std::string pathBeingWritten;
 };
 
 // The session the contract calls and the signal handlers use; null for

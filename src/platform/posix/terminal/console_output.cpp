@@ -190,6 +190,22 @@ void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
   }
 }
 
+void ConsoleOutput::DrawHostText(std::string_view text) {
+  if (DrawsPlain()) {
+    Put(screen_, text.data(), text.size());
+  } else {
+    RedrawLostRow();
+    EmitColour();
+    Emit(text.data(), text.size());
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = ReadHostCharacter(text, at).length;
+      row_.HostCharacter(text.substr(at, length), currentAttr_);
+      at += length;
+    }
+  }
+  if (recording_) Put(record_, text.data(), text.size());
+}
+
 void ConsoleOutput::Flush() {
   if (terminal_.IsOpen() && screen_.count > 0) {
     // Plain lines end with a line feed; a drawn row knows its column.
@@ -215,7 +231,11 @@ void ConsoleOutput::RedrawLostRow() {
   for (const Cell& cell : row_.Cells()) {
     currentAttr_ = cell.attr;
     EmitColour();
-    EmitGlyph(cell.code);
+    if (cell.host.empty()) {
+      EmitGlyph(cell.code);
+    } else {
+      Emit(cell.host.data(), cell.host.size());
+    }
   }
   for (size_t at = row_.Cells().size(); at > row_.Column(); --at) {
     Emit("\b", 1);

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <string_view>
 
 #include "platform/posix/terminal/ansi_colours.h"
 #include "platform/posix/terminal/row_memory.h"
@@ -47,6 +48,10 @@ class ConsoleOutput {
   // for a break.
   void DrawCode(uint8_t code) { DrawCodes(&code, 1); }
   void DrawCodes(const uint8_t* codes, size_t count);
+  // Draws host text (a path, a name) at the cursor in the current colour:
+  // printable ASCII and UTF-8 the locale shows, nothing a terminal acts
+  // on (see ShownText), as it is.
+  void DrawHostText(std::string_view text);
   // The colour later drawing and clearing use.
   void SetTextColour(uint8_t attr) { currentAttr_ = attr; }
   // Blanks the cursor's row from the cursor on, in the current colour.

@@ -6,18 +6,23 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace posix {
 struct Cell {
   uint8_t code;
   uint8_t attr;
+  std::string host;  // a character of host text instead of code: its UTF-8
 };
 
 class RowMemory {
  public:
   // A glyph drawn at the cursor, which then advances.
   void Glyph(uint8_t code, uint8_t attr);
+  // A character of host text (its UTF-8 bytes) drawn at the cursor.
+  void HostCharacter(std::string_view utf8, uint8_t attr);
   void CarriageReturn() { column_ = 0; }
   void Backspace() {
     if (column_ > 0) --column_;

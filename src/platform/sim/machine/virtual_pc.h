@@ -8,6 +8,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -159,6 +160,13 @@ struct VirtualPc {
   std::vector<ConsoleUse> consoleUses;
   bool breakPressed = false;
   ReportedTotals report;
+  // A machine that shows paths as another build shows its own (the
+  // terminal comparison): the pieces of a path are gathered and the whole
+  // path written, as this gives it (code page 437), at the next console
+  // call of another kind. Unset: each piece is written as it comes, as on
+  // a PC.
+  std::function<std::string(const std::string& dosPath)> showPath;
+  std::string pathBeingWritten;
 };
 
 // Builds the machine's drives: paths are full DOS paths ("C:\DOCS\A.BAK");
