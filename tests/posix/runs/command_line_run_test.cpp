@@ -94,23 +94,87 @@ TEST_F(CommandLineRunTest, SlashSeparatesDirectories) {
          {"bin/a.bak", "bin/b.bak"}});
 }
 
+// A run asked about files whose input runs out at the first question.
+constexpr int kStoppedAtAQuestion = 130;
+
 TEST_F(CommandLineRunTest, APatternTheShellExpandedAsksForOneDirectory) {
-  Check({"expanded",
+  // Asked about one by one, the names a shell made of bin/*.bak are bin's
+  // BAK files; batch mode takes no file names: it would delete every BAK
+  // file below bin, named or not.
+  Check({"expanded, each file asked",
+         kBinTree,
+         {"bin/a.bak", "bin/b.bak"},
+         {},
+         kStoppedAtAQuestion});
+  EXPECT_NE(output_.find("Erase bin/b.bak ? [Y/N]"), std::string::npos)
+      << output_;
+  Check({"expanded, batch mode",
          kBinTree,
          {"bin/a.bak", "bin/b.bak", "/b"},
-         {"bin/a.bak", "bin/b.bak"}});
+         {},
+         3});
+  EXPECT_NE(output_.find("vume 'bin/*.bak' /b"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("shell"), std::string::npos) << output_;
 }
 
 TEST_F(CommandLineRunTest, NoSwitchIsLostToALongExpansion) {
-  Case c{"expansion past 127 characters", {"top.bak"}, {}, {}};
+  // The /b after a long expansion is seen: batch mode then refuses the
+  // file names.
+  Case c{"expansion past 127 characters", {"top.bak"}, {}, {}, 3};
   for (int i = 0; i < 12; ++i) {
     const std::string name = "docs/report-number-" + std::to_string(i) + ".bak";
     c.files.push_back(name);
     c.arguments.push_back(name);
-    c.gone.insert(name);
   }
   c.arguments.push_back("/b");
   Check(c);
+  EXPECT_NE(output_.find("batch mode"), std::string::npos) << output_;
+}
+
+TEST_F(CommandLineRunTest, BatchModeTakesNoFileName) {
+  const std::vector<std::string> tree = {"a.bak", "sub/b.bak", "sub/x.bak"};
+  // Each would widen to every .bak file of the tree.
+  for (const char* word : {"a.bak", "sub/x.bak", "x*.bak", "missing.bak"}) {
+    Check({word, tree, {word, "/b"}, {}, 3});
+  }
+  EXPECT_NE(output_.find("vume .bak /b"), std::string::npos) << output_;
+  // Patterns of every name and bare extensions are what batch mode takes.
+  Check({"pattern", tree, {"sub/*.bak", "/b"}, {"sub/b.bak", "sub/x.bak"}});
+  Check({"any name", {}, {"?.bak", "/b"}, {"a.bak"}});
+}
+
+TEST_F(CommandLineRunTest, AWordNamingADirectoryIsThatDirectoryDotOrNot) {
+  const std::vector<std::string> tree = {"src.old/a.bak", "src.old/b.old",
+                                         "c.old", "top.bak"};
+  Check({"src.old", tree, {"src.old", "/b"}, {"src.old/a.bak"}});
+  // A word that begins with a dot is an extension, whatever is named so
+  // (src.old has one, and is not walked without /e).
+  Check({".old", {".old/x.bak"}, {".old", "/b"}, {"c.old"}});
+}
+
+TEST_F(CommandLineRunTest, RefusalsSayWhatTheWordIs) {
+  fs::create_directory_symlink(drive_ + "/real", drive_ + "/linkdir");
+  struct Refused {
+    std::vector<std::string> arguments;
+    const char* says;
+  };
+  const Refused cases[] = {
+      {{"nonexist"}, "'nonexist': no such directory"},
+      {{"linkdir"}, "'linkdir': a symbolic link"},
+      {{"linkdir/*.bak"}, "linkdir is a symbolic link"},
+      {{"Makefile"}, "'Makefile': not a directory"},
+      // The word that asks for something else, not merely the second.
+      {{"a.bak", "b.bak", "sub/x.bak"}, "'sub/x.bak': asks for other files"},
+      // No byte of a word acts on the terminal.
+      {{"-\x1b]2;OWNED\a.bak"}, "'-\\033]2;OWNED\\007.bak'"},
+      {{"\x1b[31m.html"}, "'\\033[31m.html'"},
+  };
+  for (const Refused& c : cases) {
+    Check(
+        {c.says, {"real/r.bak", "Makefile", "sub/x.bak"}, c.arguments, {}, 3});
+    EXPECT_NE(output_.find(c.says), std::string::npos) << output_;
+    EXPECT_EQ(output_.find('\x1b'), std::string::npos) << output_;
+  }
 }
 
 TEST_F(CommandLineRunTest, AWordWithoutDotNamingADirectoryIsThatDirectory) {
@@ -194,10 +258,12 @@ TEST_F(CommandLineRunTest, AccentedLettersFoldInDirectoriesAsInNames) {
          {"x.b\xC3\xA4k", "y.bak"},
          {".B\xC3\x84K", "/b"},
          {"x.b\xC3\xA4k"}});
+  // Names a shell made agree in any letter case: asked about, not refused.
   Check({"expanded by the shell",
          {"x.b\xC3\xA4k", "y.B\xC3\x84K"},
-         {"x.b\xC3\xA4k", "y.B\xC3\x84K", "/b"},
-         {"x.b\xC3\xA4k", "y.B\xC3\x84K"}});
+         {"x.b\xC3\xA4k", "y.B\xC3\x84K"},
+         {},
+         kStoppedAtAQuestion});
 }
 
 TEST_F(CommandLineRunTest, DirectoriesWithDotsAndBlanks) {

@@ -107,16 +107,16 @@ class DeepTreeRunTest : public TemporaryDriveTest {
 
 TEST_F(DeepTreeRunTest, FortyLevelsOfLongNamesAreWalkedByTheirRealNames) {
   std::vector<std::string> names;
-  std::string bottom = "C:";
+  std::string bottom = ".";
   for (int level = 1; level <= 40; ++level) {
     names.push_back("Level " + std::to_string(level) + " of a long-named tree");
-    bottom += "\\" + names.back();
+    bottom += "/" + names.back();
   }
   const std::string file = "report for this level.bak";
   MakeChain(names, file);
   ASSERT_EQ(RunBatch(), 0) << output_;
   EXPECT_EQ(FilesLeft(file), 0) << output_;
-  EXPECT_NE(output_.find(bottom + "\\" + file + "   \u00BB\u00BB\u00BB VUMED"),
+  EXPECT_NE(output_.find(bottom + "/" + file + "   \u00BB\u00BB\u00BB VUMED"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("40 files deleted, 0 kept, 0 failed, 0 directories "

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -151,10 +152,14 @@ std::set<std::string> ReportedDeleted(const std::string& output) {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("VUMED") == std::string::npos) continue;
-    const size_t start = line.find("C:\\") + 3;
-    std::string path = line.substr(start, line.find(' ', start) - start);
-    for (char& c : path) c = c == '\\' ? '/' : c;
-    deleted.insert(Lower(path));
+    // "./sub/a.bak   >>> VUMED", "docs/a.bak   >>> VUMED", or
+    // ">>> Erase ./sub/a.bak ? [Y/N] y  >>> VUMED"
+    const size_t erase = line.find("Erase ");
+    size_t start = erase == std::string::npos ? 0 : erase + 6;
+    if (line.compare(start, 2, "./") == 0) start += 2;
+    const size_t end =
+        std::min(line.find(" ? [Y/N]", start), line.find("   \u00BB", start));
+    deleted.insert(Lower(line.substr(start, end - start)));
   }
   return deleted;
 }

@@ -74,7 +74,7 @@ TEST_F(PlainRunTest, BatchRunFromCronGoesToItsEnd) {
   MakeFile("b.txt");
   ASSERT_EQ(Run({"/b"}, ""), 0);
   EXPECT_NE(
-      output_.find("C:\\a.bak   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
+      output_.find("./a.bak   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
       std::string::npos)
       << output_;
   EXPECT_EQ(output_.find('\x1b'), std::string::npos) << "no control sequences";
@@ -103,10 +103,12 @@ std::vector<std::pair<std::string, std::string>> Questions(
   std::vector<std::pair<std::string, std::string>> questions;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    const size_t name = line.find("Erase C:\\");
+    const std::string erase = "Erase ./";
+    const size_t name = line.find(erase);
     const size_t end = line.find(" ? [Y/N] ");
     if (name == std::string::npos || end == std::string::npos) continue;
-    questions.emplace_back(line.substr(name + 9, end - name - 9),
+    const size_t start = name + erase.size();
+    questions.emplace_back(line.substr(start, end - start),
                            line.substr(end + 9));
   }
   return questions;
@@ -165,8 +167,8 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   // case is the name layer's business).
   std::string lower = output_;
   for (char& c : lower) c = static_cast<char>(tolower(c));
-  EXPECT_NE(lower.find("\\shut\n  \u00BB\u00BB\u00BB error reading this "
-                       "directory! \u00AB\u00AB\u00AB\n"),
+  EXPECT_NE(lower.find("./shut\n  \u00BB\u00BB\u00BB error reading this "
+                       "directory! \u00AB\u00AB\u00AB"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("1 directory passed over"), std::string::npos)
@@ -185,8 +187,8 @@ TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
   chmod((drive_ + "/listed").c_str(), 0755);
   if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(status, 1) << output_;
-  EXPECT_NE(output_.find("C:\\listed\n  \u00BB\u00BB\u00BB ERROR reading this "
-                         "directory! \u00AB\u00AB\u00AB\n"),
+  EXPECT_NE(output_.find("./listed\n  \u00BB\u00BB\u00BB ERROR reading this "
+                         "directory! \u00AB\u00AB\u00AB"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "

@@ -24,13 +24,13 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
        {"D:\\*.bak"},
        "\x1b[34mInvalid path specification!"},
       {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume " VUME_VERSION},
-      {"fg=#000000,bg=#ffffff", {"/b"}, "\nC:\\a.bak "},
+      {"fg=#000000,bg=#ffffff", {"/b"}, "\n./a.bak "},
       // White on black: 0Fh, light red, light green, yellow.
       {"fg=#ffffff,bg=#000000",
        {"D:\\*.bak"},
        "\x1b[91mInvalid path specification!"},
       {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume " VUME_VERSION},
-      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93mC:\\a.bak "},
+      {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93m./a.bak "},
   };
   for (const Case& c : cases) {
     MakeFile("a.bak");
@@ -54,7 +54,7 @@ TEST_F(TerminalTest, NoColorAndTheLocaleShapeTheOutput) {
   };
   const Case cases[] = {
       {{"NO_COLOR=1"}, false, "\u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB"},
-      {{"LC_ALL=C"}, true, "C:\\a.bak   >>> VUMED <<<"},
+      {{"LC_ALL=C"}, true, "./a.bak   >>> VUMED <<<"},
   };
   for (const Case& c : cases) {
     MakeFile("a.bak");

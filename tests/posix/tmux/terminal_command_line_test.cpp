@@ -22,7 +22,8 @@ TEST_F(TerminalTest, HazardousCommandLinesDeleteOnlyWhatWasAskedFor) {
                                           "index.tmpl",
                                           "Makefile",
                                           "projects/keep.bak",
-                                          "projects_old/gone.bak"};
+                                          "projects_old/gone.bak",
+                                          "src.old/x.bak"};
   const HazardCase cases[] = {
       {"path with /", {"bin/*.bak", "/b"}, {"bin/a.bak"}},
       {"directory word", {"docs", "/b"}, {}},
@@ -32,16 +33,18 @@ TEST_F(TerminalTest, HazardousCommandLinesDeleteOnlyWhatWasAskedFor) {
       {"no extension", {".", "/b"}, {}},
       {"switch first", {"/b", ".tmp"}, {}},
       {"outside the start directory", {"../*.bak", "/b"}, {}},
-      {"expanded by the shell",
-       {"bin/a.bak", "bin/b.bak", "/b"},
-       {"bin/a.bak"}},
+      // Batch mode takes no file names: it deletes by extension.
+      {"expanded by the shell", {"bin/a.bak", "bin/b.bak", "/b"}, {}},
+      {"a file name", {"a.bak", "/b"}, {}},
+      {"a directory with a dot", {"src.old", "/b"}, {"src.old/x.bak"}},
       {"long directory name",
        {"projects_old\\*.bak", "/b"},
        {"projects_old/gone.bak"}},
   };
   for (const HazardCase& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* directory : {"bin", "docs", "projects", "projects_old"}) {
+    for (const char* directory :
+         {"bin", "docs", "projects", "projects_old", "src.old"}) {
       if (!Exists(directory)) MakeDirectory(directory);
     }
     for (const std::string& file : files) MakeFile(file);

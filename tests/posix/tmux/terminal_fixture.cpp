@@ -25,11 +25,8 @@ int CountOf(const std::string& screen, const std::string& text) {
   return count;
 }
 
-std::string HostPathOf(const std::string& dosPath) {
-  std::string host = dosPath.substr(3);
-  std::replace(host.begin(), host.end(), '\\', '/');
-  std::transform(host.begin(), host.end(), host.begin(), ::tolower);
-  return host;
+std::string HostPathOf(const std::string& shownPath) {
+  return shownPath.compare(0, 2, "./") == 0 ? shownPath.substr(2) : shownPath;
 }
 
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }

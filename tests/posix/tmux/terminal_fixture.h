@@ -43,8 +43,9 @@ class TerminalTest : public ::testing::Test {
 
 // Number of times text stands in screen.
 int CountOf(const std::string& screen, const std::string& text);
-// "C:\\SUB\\A.BAK" -> "sub/a.bak", for files the tests make in lower case.
-std::string HostPathOf(const std::string& dosPath);
+// "./sub/a.bak" -> "sub/a.bak": a path vume shows for a run started in the
+// drive, as the tests name files.
+std::string HostPathOf(const std::string& shownPath);
 // Gives the program time to take in what was just sent.
 void Settle();
 // The process state letter from /proc: T while stopped.

@@ -68,6 +68,33 @@ TEST_F(TerminalTest, CtrlSPausesBetweenFilesUntilCtrlQ) {
   EXPECT_TRUE(Exists("b.bak"));
 }
 
+TEST_F(TerminalTest, PathsAreShownAsLinuxShowsThem) {
+  // Real names in their own letters and scripts, from the start as typed;
+  // never a drive letter, never an alias; no byte of a name acts on the
+  // terminal.
+  MakeDirectory("My Docs");
+  MakeDirectory("DEEP");
+  MakeFile("My Docs/notes.bak");
+  MakeFile("DEEP/Letter.bak");
+  MakeFile("\xE6\x97\xA5\xE6\x9C\xAC.bak");
+  MakeFile("bell\x1b]2;OWNED\a.bak");
+  TmuxRun& run = Start({"My Docs/*.bak"});
+  EXPECT_EQ(WaitForQuestion(1), "My Docs/notes.bak") << run.Screen();
+  run.Press({"n"});
+  ExpectCleanEnd();
+  TmuxRun& batch = Start({"/b"});
+  ExpectCleanEnd();
+  const std::string screen = batch.Screen();
+  for (const char* shown : {"\n.\n", "./DEEP\n", "./DEEP/Letter.bak   \u00BB",
+                            "./\xE6\x97\xA5\xE6\x9C\xAC.bak   \u00BB",
+                            "./bell\\033]2;OWNED\\007.bak   \u00BB"}) {
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  }
+  EXPECT_EQ(screen.find("C:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('~'), std::string::npos) << screen;
+  EXPECT_EQ(batch.SettingsAfter(), batch.SettingsBefore());
+}
+
 TEST_F(TerminalTest, BatchModeDeletesOnlyPlainMatchingFilesBelowTheStart) {
   MakeDirectory("docs");
   MakeDirectory("docs/old");
@@ -81,14 +108,14 @@ TEST_F(TerminalTest, BatchModeDeletesOnlyPlainMatchingFilesBelowTheStart) {
   ExpectCleanEnd();
   const std::string screen = run.ColouredScreen();
   EXPECT_NE(
-      run.Screen().find("C:\\docs\\long name.bak   \u00BB\u00BB\u00BB VUMED"),
+      run.Screen().find("./docs/long name.bak   \u00BB\u00BB\u00BB VUMED"),
       std::string::npos)
       << run.Screen();
   // The standard scheme: banner bright green, file lines yellow, results
   // in the bold default colour.
   EXPECT_NE(screen.find("\x1b[92mVume " VUME_VERSION), std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("\x1b[93mC:\\a.bak "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\x1b[93m./a.bak "), std::string::npos) << screen;
   EXPECT_NE(screen.find("\x1b[1m\x1b[39m  \u00BB\u00BB\u00BB VUMED"),
             std::string::npos)
       << screen;
@@ -138,7 +165,7 @@ TEST_F(TerminalTest, RedirectedOutputReceivesAPlainRecordOfTheDialogue) {
   while (!screen.empty() && screen.back() == '\n') screen.pop_back();
   const std::string record = RunAndRead("cat " + Quoted(state_ + "/record"));
   EXPECT_EQ(record, screen + "\n");
-  EXPECT_NE(record.find("\u00BB\u00BB\u00BB Erase C:\\a.bak ? [Y/N] y  "
+  EXPECT_NE(record.find("\u00BB\u00BB\u00BB Erase ./a.bak ? [Y/N] y  "
                         "\u00BB\u00BB\u00BB VUMED \u00AB\u00AB\u00AB\n"),
             std::string::npos)
       << record;

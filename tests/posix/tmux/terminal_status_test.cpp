@@ -131,9 +131,7 @@ TEST_F(TerminalTest, TheSummaryLineClosesACompleteWalk) {
   WaitForQuestion(2);
   // The file the second question names is gone when the answer comes.
   const std::string second = WaitForQuestion(2);
-  std::string host = second.substr(3);
-  for (char& c : host) c = c == '\\' ? '/' : static_cast<char>(tolower(c));
-  std::filesystem::remove(drive_ + "/" + host);
+  std::filesystem::remove(drive_ + "/" + HostPathOf(second));
   run.Press({"y"});
   WaitForQuestion(3);
   run.Press({"n"});

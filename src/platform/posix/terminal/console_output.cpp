@@ -4,6 +4,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/backend.h"
 #include "platform/posix/terminal/escape_sequences.h"
 #include "platform/shared/code_page_437.h"
@@ -48,8 +50,15 @@ void ConsoleOutput::FlushSink(Sink& sink, int fd) {
 }
 
 void ConsoleOutput::Put(Sink& sink, const char* bytes, size_t count) {
-  if (sink.count + count > kBufferSize) Flush();
-  for (size_t i = 0; i < count; ++i) sink.bytes[sink.count++] = bytes[i];
+  // A host path may be longer than the buffer: it goes in pieces.
+  while (count > 0) {
+    if (sink.count == kBufferSize) Flush();
+    const size_t piece = std::min(count, kBufferSize - sink.count);
+    memcpy(sink.bytes + sink.count, bytes, piece);
+    sink.count += piece;
+    bytes += piece;
+    count -= piece;
+  }
 }
 
 bool ConsoleOutput::DrawsPlain() const {
