@@ -43,6 +43,12 @@ bool CtrlCAfterEsc(const std::vector<uint16_t>& keys) {
 
 bool AddRunSummary(sim::VirtualPc& pc) {
   if (!pc.report.reported) return false;
+  // The last directory's line, held as it had nothing to show, makes way.
+  if (pc.rowHeld) {
+    pc.rowHeld = false;
+    pc.heldClear = false;
+    pc.screen.ClearToEndOfRow();
+  }
   const std::string line =
       posix::SummaryLine(pc.report.totals, pc.report.extension);
   // The core's own way to write a line, as the terminal build writes it.
@@ -65,6 +71,13 @@ bool AddLinuxHelp(sim::VirtualPc& pc, const sim::Outcome& outcome) {
     EndLineAndClear();
   }
   return true;
+}
+
+void EndAsTheTerminalBuild(sim::VirtualPc& pc) {
+  if (!pc.rowHeld) return;
+  pc.rowHeld = false;
+  pc.screen.Teletype('\r');
+  pc.screen.Teletype('\n');
 }
 
 int TerminalStatus(const sim::Scenario& scenario, const sim::VirtualPc& pc,

@@ -33,6 +33,10 @@ bool CtrlCTypedAheadAsBreak(const sim::Scenario& scenario, sim::VirtualPc& pc);
 // console call of the PC's marks.
 bool CtrlCAfterEsc(const std::vector<uint16_t>& keys);
 
+// A directory's line still held when the run ends keeps its row: the
+// terminal build ends on a fresh line below it.
+void EndAsTheTerminalBuild(sim::VirtualPc& pc);
+
 // The status the terminal build ends with where the PC's run ended with
 // outcome: 130 for a run stopped by Ctrl-C, the PC's errorlevel otherwise.
 int TerminalStatus(const sim::Scenario& scenario, const sim::VirtualPc& pc,

@@ -180,6 +180,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
   if (reading.help && terminal::AddLinuxHelp(*pc, outcome)) {
     printf("known difference applied: the Linux help below the usage\n");
   }
+  terminal::EndAsTheTerminalBuild(*pc);
   const int status = terminal::TerminalStatus(scenario, *pc, outcome);
   if (status != outcome.status) {
     printf(

@@ -8,6 +8,7 @@
 #include "platform/posix/command_line/linux_help.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/program.h"
 
@@ -40,6 +41,8 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
   const std::string line = posix::SummaryLine(
       totals, std::string(reinterpret_cast<const char*>(extension), length));
   const bool failed = totals.failed != 0 || totals.directoriesPassedOver != 0;
+  // The last directory's line, if it had nothing to show, makes way.
+  posix::InstalledSession()->console.output.DropHeldRow();
   ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
                  static_cast<uint8_t>(line.size()), failed);
 }

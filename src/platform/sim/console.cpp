@@ -9,23 +9,51 @@
 namespace {
 using sim::Machine;
 
-void ShowPathWritten();
+void Teletype(const uint8_t* codes, size_t count) {
+  for (size_t i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
+}
+
+// The held row has something after it: its line feed, and the clear of
+// the row after it, come now.
+void ReleaseHeldRow() {
+  sim::VirtualPc& pc = Machine();
+  if (!pc.rowHeld) return;
+  pc.rowHeld = false;
+  pc.screen.Teletype(kLineFeed);
+  if (!pc.heldClear) return;
+  pc.heldClear = false;
+  const uint8_t drawingAttr = pc.screen.textAttr;
+  pc.screen.textAttr = pc.heldClearAttr;
+  pc.screen.ClearToEndOfRow();
+  pc.screen.textAttr = drawingAttr;
+}
+
+// A path gathered in pieces, for a machine that shows paths as another
+// build does, is written whole before anything else reaches the console;
+// next is what comes next (a write), or nothing. True when next, a line
+// end after the path alone on its row, was taken with it: the row is then
+// held.
+bool ShowPathWritten(const uint8_t* next = nullptr, size_t count = 0) {
+  sim::VirtualPc& pc = Machine();
+  if (pc.pathBeingWritten.empty()) return false;
+  const std::string shown = pc.showPath(pc.pathBeingWritten);
+  pc.pathBeingWritten.clear();
+  const bool alone = pc.screen.cursorColumn == 0 && count == 2 &&
+                     next[0] == kCarriageReturn && next[1] == kLineFeed;
+  if (alone && pc.rowHeld) pc.screen.ClearToEndOfRow();
+  if (!alone) ReleaseHeldRow();
+  Teletype(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
+  if (!alone) return false;
+  pc.screen.Teletype(kCarriageReturn);
+  pc.rowHeld = true;
+  pc.heldClear = false;
+  return true;
+}
 
 void LogUse(sim::ConsoleUse::Kind kind, int characters = 0,
             bool tookScanCodeOwed = false) {
   ShowPathWritten();
   Machine().consoleUses.push_back({kind, characters, tookScanCodeOwed});
-}
-
-// A path gathered in pieces, for a machine that shows paths as another
-// build does, is written whole before anything else reaches the console.
-void ShowPathWritten() {
-  sim::VirtualPc& pc = Machine();
-  if (pc.pathBeingWritten.empty()) return;
-  const std::string shown = pc.showPath(pc.pathBeingWritten);
-  pc.pathBeingWritten.clear();
-  ConsoleWriteText(reinterpret_cast<const uint8_t*>(shown.data()),
-                   static_cast<TextSize>(shown.size()));
 }
 }  // namespace
 
@@ -39,14 +67,19 @@ void ConsoleSetTextAttr(uint8_t attr) {
 void ConsoleWriteChar(uint8_t code) {
   LogUse(sim::ConsoleUse::kWrite, 1);
   sim::BeforeConsoleCall();
+  ReleaseHeldRow();
   Machine().screen.Teletype(code);
   sim::AfterConsoleCall();
 }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
+  const bool taken = ShowPathWritten(codes, count);
   LogUse(sim::ConsoleUse::kWrite, count);
   sim::BeforeConsoleCall();
-  for (TextSize i = 0; i < count; ++i) Machine().screen.Teletype(codes[i]);
+  if (!taken) {
+    if (count > 0) ReleaseHeldRow();
+    Teletype(codes, count);
+  }
   sim::AfterConsoleCall();
 }
 
@@ -64,7 +97,13 @@ void ConsoleFlush() { ShowPathWritten(); }
 void ConsoleClearToEndOfLine() {
   LogUse(sim::ConsoleUse::kClear);
   sim::BeforeConsoleCall();
-  Machine().screen.ClearToEndOfRow();
+  sim::VirtualPc& pc = Machine();
+  if (pc.rowHeld) {
+    pc.heldClear = true;
+    pc.heldClearAttr = pc.screen.textAttr;
+  } else {
+    pc.screen.ClearToEndOfRow();
+  }
   sim::AfterConsoleCall();
 }
 

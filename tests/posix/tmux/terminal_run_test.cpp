@@ -175,6 +175,29 @@ TEST_F(TerminalTest, RedirectedOutputReceivesAPlainRecordOfTheDialogue) {
       << record;
 }
 
+TEST_F(TerminalTest, DirectoriesWithNothingToShowShareOneProgressRow) {
+  for (const char* directory : {"e1", "e2", "e3", "full", "z1", "z2"}) {
+    MakeDirectory(directory);
+  }
+  MakeFile("full/x.bak");
+  TmuxRun& run = Start({"/b"}, "> " + Quoted(state_ + "/record"));
+  ExpectCleanEnd();
+  const std::string screen = run.Screen();
+  const std::string record = RunAndRead("cat " + Quoted(state_ + "/record"));
+  // The directory with something to show keeps its line; the others gave
+  // theirs to the next line, and the record keeps every one.
+  EXPECT_NE(screen.find("./full\n./full/x.bak   \u00BB"), std::string::npos)
+      << screen;
+  for (const char* empty : {"./e1\n", "./e2\n", "./e3\n", "./z1\n", "./z2\n"}) {
+    EXPECT_EQ(screen.find(empty), std::string::npos) << empty << screen;
+    EXPECT_NE(record.find(empty), std::string::npos) << empty << record;
+  }
+  EXPECT_NE(screen.find("./full/x.bak   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB"
+                        "\u00AB\n1 file deleted"),
+            std::string::npos)
+      << screen;
+}
+
 TEST_F(TerminalTest, ANarrowTerminalIsA40ColumnScreen) {
   TmuxRun& run = Start({"/b"}, "", 60);
   ExpectCleanEnd();

@@ -143,9 +143,12 @@ TEST_F(TerminalTest, TheSummaryLineClosesACompleteWalk) {
       << run.ColouredScreen();
   Start({".tmp", "/b"});
   ExpectCleanEnd();
-  EXPECT_NE(
-      run_->ColouredScreen().find("\x1b[1mno files with the extension TMP"),
-      std::string::npos)
-      << run_->ColouredScreen();
+  // Not in the error colour: nothing failed. (It takes the place of the
+  // start directory's line, which had nothing to show.)
+  const std::string screen = run_->ColouredScreen();
+  EXPECT_NE(screen.find("no files with the extension TMP"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("\x1b[91mno files"), std::string::npos) << screen;
+  EXPECT_EQ(run_->Screen().find("\n.\n"), std::string::npos) << run_->Screen();
 }
 }  // namespace

@@ -179,8 +179,80 @@ size_t ConsoleOutput::PutAsciiRun(Sink& sink, const uint8_t* codes,
   return run;
 }
 
+// The line end after a path alone on its row: the row is a directory's.
+bool ConsoleOutput::EndsPathRow(const uint8_t* codes, size_t count) {
+  return !waitingPath_.empty() && count == 2 && codes[0] == kCarriageReturn &&
+         codes[1] == kLineFeed;
+}
+
+void ConsoleOutput::DrawOnRow(std::string_view text, uint8_t attr) {
+  const uint8_t drawingAttr = currentAttr_;
+  currentAttr_ = attr;
+  EmitColour();
+  Emit(text.data(), text.size());
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = ReadHostCharacter(text, at).length;
+    row_.HostCharacter(text.substr(at, length), currentAttr_);
+    at += length;
+  }
+  currentAttr_ = drawingAttr;
+}
+
+// The held row has something after it: its line feed, and the clear of
+// the row that follows, go out now.
+void ConsoleOutput::ReleaseHeldRow() {
+  if (!rowHeld_) return;
+  rowHeld_ = false;
+  DrawOnTerminal(kLineFeed);
+  if (!heldClear_) return;
+  heldClear_ = false;
+  const uint8_t drawingAttr = currentAttr_;
+  currentAttr_ = heldClearAttr_;
+  row_.ClearToEnd(currentAttr_);
+  EmitClearToEndOfLine();
+  currentAttr_ = drawingAttr;
+}
+
+void ConsoleOutput::DropHeldRow() {
+  DrawWaitingPath();
+  if (!rowHeld_) return;
+  rowHeld_ = false;
+  heldClear_ = false;
+  row_.ClearToEnd(currentAttr_);
+  EmitClearToEndOfLine();
+}
+
+// The path waiting is not alone on its row: the row above stays.
+void ConsoleOutput::DrawWaitingPath() {
+  if (waitingPath_.empty()) return;
+  ReleaseHeldRow();
+  DrawOnRow(waitingPath_, waitingAttr_);
+  waitingPath_.clear();
+}
+
 void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
   const bool plain = DrawsPlain();
+  if (!plain && EndsPathRow(codes, count)) {
+    // A directory's line: it takes the place of a held one, and holds its
+    // own line feed.
+    RedrawLostRow();
+    if (rowHeld_) {
+      row_.ClearToEnd(currentAttr_);
+      EmitClearToEndOfLine();
+    }
+    DrawOnRow(waitingPath_, waitingAttr_);
+    waitingPath_.clear();
+    DrawOnTerminal(kCarriageReturn);
+    rowHeld_ = true;
+    heldClear_ = false;
+    if (recording_) DrawPlain(record_, kCarriageReturn);
+    if (recording_) DrawPlain(record_, kLineFeed);
+    return;
+  }
+  if (!plain && count > 0) {
+    DrawWaitingPath();
+    ReleaseHeldRow();
+  }
   if (plain && !recording_) {
     for (size_t i = 0; i < count;) {
       i += PutAsciiRun(screen_, codes + i, count - i);
@@ -200,26 +272,29 @@ void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
 }
 
 void ConsoleOutput::DrawHostText(std::string_view text) {
+  if (recording_) Put(record_, text.data(), text.size());
   if (DrawsPlain()) {
     Put(screen_, text.data(), text.size());
-  } else {
-    RedrawLostRow();
-    EmitColour();
-    Emit(text.data(), text.size());
-    for (size_t at = 0; at < text.size();) {
-      const size_t length = ReadHostCharacter(text, at).length;
-      row_.HostCharacter(text.substr(at, length), currentAttr_);
-      at += length;
-    }
+    return;
   }
-  if (recording_) Put(record_, text.data(), text.size());
+  RedrawLostRow();
+  if (KeepsProgressRow() && row_.Column() == 0 && waitingPath_.empty()) {
+    waitingPath_ = text;
+    waitingAttr_ = currentAttr_;
+    return;
+  }
+  DrawWaitingPath();
+  ReleaseHeldRow();
+  DrawOnRow(text, currentAttr_);
 }
 
 void ConsoleOutput::Flush() {
+  DrawWaitingPath();
   if (terminal_.IsOpen() && screen_.count > 0) {
-    // Plain lines end with a line feed; a drawn row knows its column.
+    // Plain lines end with a line feed; a drawn row knows its column, and
+    // a held row wants its line feed.
     lineOpen_ = DrawsPlain() ? screen_.bytes[screen_.count - 1] != '\n'
-                             : row_.Column() > 0;
+                             : row_.Column() > 0 || rowHeld_;
   }
   FlushSink(screen_, terminal_.OutputFd());
   if (recording_) FlushSink(record_, STDOUT_FILENO);
@@ -266,10 +341,16 @@ void ConsoleOutput::EndOnFreshLine() const {
 
 void ConsoleOutput::ClearRestOfRow() {
   // Plain text has no rows to paint.
-  if (!DrawsPlain()) {
-    RedrawLostRow();
-    row_.ClearToEnd(currentAttr_);
-    EmitClearToEndOfLine();
+  if (DrawsPlain()) return;
+  RedrawLostRow();
+  DrawWaitingPath();
+  if (rowHeld_) {
+    // The clear of the row after a held one waits with its line feed.
+    heldClear_ = true;
+    heldClearAttr_ = currentAttr_;
+    return;
   }
+  row_.ClearToEnd(currentAttr_);
+  EmitClearToEndOfLine();
 }
 }  // namespace posix

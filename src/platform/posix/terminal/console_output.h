@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <string>
 #include <string_view>
 
 #include "platform/posix/terminal/ansi_colours.h"
@@ -51,7 +52,17 @@ class ConsoleOutput {
   // Draws host text (a path, a name) at the cursor in the current colour:
   // printable ASCII and UTF-8 the locale shows, nothing a terminal acts
   // on (see ShownText), as it is.
+  //
+  // On a terminal, a row that holds nothing but a path (a directory's
+  // line) keeps its line feed back until what follows shows whether the
+  // directory had anything to ask or report: the next such row then takes
+  // its place, so the row serves as a progress line and the screen keeps
+  // the questions and results. Plain output and the record keep every
+  // line.
   void DrawHostText(std::string_view text);
+  // The row held back, if any, is cleared for a line that closes the run
+  // and has nothing to do with the directory it showed.
+  void DropHeldRow();
   // The colour later drawing and clearing use.
   void SetTextColour(uint8_t attr) { currentAttr_ = attr; }
   // Blanks the cursor's row from the cursor on, in the current colour.
@@ -94,6 +105,11 @@ class ConsoleOutput {
   void Remember(uint8_t code);
   void DrawOnTerminal(uint8_t code);
   void EmitClearToEndOfLine();
+  bool KeepsProgressRow() const { return !DrawsPlain(); }
+  void DrawOnRow(std::string_view text, uint8_t attr);
+  void DrawWaitingPath();
+  void ReleaseHeldRow();
+  bool EndsPathRow(const uint8_t* codes, size_t count);
   size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count);
 
   const Terminal& terminal_;
@@ -110,5 +126,14 @@ class ConsoleOutput {
   std::atomic<bool> colourLost_{false};
   std::atomic<bool> rowLost_{false};
   RowMemory row_;
+  // A path drawn at the start of a row, not yet on the terminal: whether
+  // its row holds only it is told by what comes next.
+  std::string waitingPath_;
+  uint8_t waitingAttr_ = 0x07;
+  // The cursor stands at the start of a row that shows a directory's path,
+  // its line feed and the clear after it held back.
+  bool rowHeld_ = false;
+  bool heldClear_ = false;
+  uint8_t heldClearAttr_ = 0x07;
 };
 }  // namespace posix

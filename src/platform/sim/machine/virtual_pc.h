@@ -167,6 +167,13 @@ struct VirtualPc {
   // a PC.
   std::function<std::string(const std::string& dosPath)> showPath;
   std::string pathBeingWritten;
+  // Such a machine also keeps a row that holds nothing but a path (a
+  // directory's line) with its line feed and the clear after it held back,
+  // until what follows shows whether the directory had anything to show:
+  // the next such row takes its place.
+  bool rowHeld = false;
+  bool heldClear = false;
+  uint8_t heldClearAttr = 0x07;
 };
 
 // Builds the machine's drives: paths are full DOS paths ("C:\DOCS\A.BAK");
