@@ -138,13 +138,14 @@ std::string FileNameRefusal(const std::string& typed, const Wanted& wanted) {
       wanted.directory.empty()
           ? "." + wanted.extension
           : "'" + wanted.directory + "*." + wanted.extension + "'";
+  const std::string extension = ShownText(wanted.extension);
   return Refusal(typed,
-                 "batch mode deletes every file with an extension, not the "
-                 "files a name names; for every ." +
-                     wanted.extension + " file here and below, type: vume " +
-                     ShownText(pattern) + " /b (a *." + wanted.extension +
-                     " without quotes is turned into file names by the "
-                     "shell)");
+                 "batch mode deletes by extension in the whole tree, "
+                 "not by name; for every ." +
+                     extension + " file here and below type: vume " +
+                     ShownText(pattern) +
+                     " /b (the shell turns an unquoted *." + extension +
+                     " into file names)");
 }
 
 // What a bare word that is too long for an extension is instead.
