@@ -165,8 +165,9 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   // case is the name layer's business).
   std::string lower = output_;
   for (char& c : lower) c = static_cast<char>(tolower(c));
+  // The host's reason follows the marks.
   EXPECT_NE(lower.find("\\shut\n  \u00BB\u00BB\u00BB error reading this "
-                       "directory! \u00AB\u00AB\u00AB\n"),
+                       "directory! \u00AB\u00AB\u00AB  permission denied\n"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("1 directory passed over"), std::string::npos)
@@ -186,7 +187,7 @@ TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
   if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(status, 1) << output_;
   EXPECT_NE(output_.find("C:\\listed\n  \u00BB\u00BB\u00BB ERROR reading this "
-                         "directory! \u00AB\u00AB\u00AB\n"),
+                         "directory! \u00AB\u00AB\u00AB  Permission denied\n"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "

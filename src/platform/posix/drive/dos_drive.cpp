@@ -39,6 +39,7 @@ bool DosDrive::Mount(const char* hostDirectory) {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
+  brokenSearches_.clear();
   names_.Forget();
   return tree_.Mount(hostDirectory);
 }
@@ -47,6 +48,7 @@ bool DosDrive::MoveRootTo(const std::string& hostPath) {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
+  brokenSearches_.clear();
   names_.Forget();  // its tables name paths below the old root
   return tree_.MoveRootTo(hostPath);
 }
@@ -55,6 +57,7 @@ void DosDrive::Unmount() {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
+  brokenSearches_.clear();
   names_.Forget();
   tree_.Unmount();
 }
@@ -152,6 +155,7 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
     if (verdict == Verdict::kSkip) continue;
     if (verdict == Verdict::kFail) {
       // Never ends as if the search were complete.
+      brokenSearches_[search->hostPath] = failureReason_;
       searches_.Close(record);
       return failure;
     }
@@ -159,13 +163,22 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
     searches_.SetPosition(record, position);
     return kDosOk;
   }
+  const auto broken = brokenSearches_.find(search->hostPath);
+  if (broken != brokenSearches_.end()) failureReason_ = broken->second;
   searches_.Close(record);
   return kDosNoMoreFiles;
 }
 
 uint16_t DosDrive::SearchFailure(int error, const std::string& hostPath) {
   tree_.NoteFailure(error, "search", hostPath);
+  failureReason_ = HostReason(error);
   return DosErrorFor(error, Failing::kDirectory);
+}
+
+std::string DosDrive::TakeFailureReason() {
+  std::string reason;
+  reason.swap(failureReason_);
+  return reason;
 }
 
 // The directory opened, its facts and entries: the entries kept from an
@@ -192,24 +205,28 @@ bool DosDrive::ReadListing(const ParkedDirectory& directory, HostFacts& facts,
 }
 
 uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
+  BeginCall();
   if (transfer_ == nullptr) return kDosPathNotFound;
   // The record now serves the new search: DOS forgets the old one.
   searches_.Close(*transfer_);
   DosPath path;
-  if (!ParseDosPath(pattern, path) || path.last.empty()) {
+  auto search = std::make_unique<Search>();
+  if (!ParseDosPath(pattern, path) || path.last.empty() ||
+      names_.HostPathOf(path.directories, search->hostPath) != kDosOk) {
+    failureReason_ = HostReason(ENOENT);
     return kDosPathNotFound;
   }
-  auto search = std::make_unique<Search>();
-  const uint16_t found = names_.HostPathOf(path.directories, search->hostPath);
-  if (found != kDosOk) return found;
   const std::string hostPath = search->hostPath;
   const auto failed = failedSearches_.find(hostPath);
-  if (failed != failedSearches_.end()) return failed->second;
+  if (failed != failedSearches_.end()) {
+    failureReason_ = failed->second.reason;
+    return failed->second.code;
+  }
   search->pattern = path.last;
   search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   const uint16_t code = BeginSearch(std::move(search));
   if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {
-    failedSearches_.emplace(hostPath, code);
+    failedSearches_.emplace(hostPath, Failure{code, failureReason_});
   }
   return code;
 }
@@ -238,6 +255,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
 }
 
 uint16_t DosDrive::FindNext() {
+  BeginCall();
   if (transfer_ == nullptr) return kDosNoMoreFiles;
   return NextMatch(*transfer_);
 }

@@ -55,9 +55,11 @@ class DosDrive {
   // UTF-8. A name that leads to no entry any more shows as its DOS name.
   std::string ShownPath(std::string_view dosPath);
 
-  // What the host said of the last call that failed, once: "Permission
-  // denied", say; empty when nothing failed since it was last taken.
-  std::string TakeFailureReason() { return std::move(failureReason_); }
+  // Why the last call failed, once: the host's words ("Permission
+  // denied") or the drive's own ("read-only"); empty when it did not fail.
+  // A search that ends in a directory whose earlier search broke off gives
+  // that search's reason: the program then tells of the directory.
+  std::string TakeFailureReason();
 
   // Tests: called as a deletion begins, once it knows which host file it
   // means (by its directory's host path below the root and its name) and
@@ -81,6 +83,8 @@ class DosDrive {
                    DirectoryListing& listing);
   void NoteRemoval(int dirFd, const HostFacts& before,
                    const std::string& hostName);
+  // A call begins: no reason yet.
+  void BeginCall() { failureReason_.clear(); }
   // The DOS error for a call that failed with error, noted with the path.
   uint16_t SearchFailure(int error, const std::string& hostPath);
   uint16_t DeletionFailure(int error, const std::string& hostPath,
@@ -97,7 +101,13 @@ class DosDrive {
   // directory as passed over when the walk's search of it fails too, so
   // that search must not succeed where the pass's failed (a failure that
   // came and went).
-  std::unordered_map<std::string, uint16_t> failedSearches_;
+  struct Failure {
+    uint16_t code;
+    std::string reason;
+  };
+  std::unordered_map<std::string, Failure> failedSearches_;
+  // Why a search of the directory at a host path broke off after its start.
+  std::unordered_map<std::string, std::string> brokenSearches_;
   FindRecord* transfer_ = nullptr;
   std::string failureReason_;
   std::string shownStart_ = ".";

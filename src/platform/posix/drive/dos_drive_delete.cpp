@@ -38,18 +38,23 @@ uint16_t DosDrive::DeletionFailure(int error, const std::string& hostPath,
                                    const std::string& hostName) {
   tree_.NoteFailure(error, "delete",
                     hostPath.empty() ? hostName : hostPath + "/" + hostName);
+  failureReason_ = HostReason(error);
   return DosErrorFor(error, Failing::kFile);
 }
 
 uint16_t DosDrive::DeleteFile(const char* path) {
+  BeginCall();
   DosPath parsed;
-  if (!ParseDosPath(path, parsed)) return kDosPathNotFound;
-  if (parsed.last.empty()) return kDosFileNotFound;
   std::string hostPath;
-  const uint16_t found = names_.HostPathOf(parsed.directories, hostPath);
-  if (found != kDosOk) return found;
+  if (!ParseDosPath(path, parsed) ||
+      names_.HostPathOf(parsed.directories, hostPath) != kDosOk) {
+    failureReason_ = HostReason(ENOENT);
+    return kDosPathNotFound;
+  }
   std::string hostName;
-  if (!names_.HostNameIn(hostPath, parsed.last, hostName)) {
+  if (parsed.last.empty() ||
+      !names_.HostNameIn(hostPath, parsed.last, hostName)) {
+    failureReason_ = HostReason(ENOENT);
     return kDosFileNotFound;
   }
   if (deletionHook_) deletionHook_(hostPath, hostName);
@@ -61,10 +66,13 @@ uint16_t DosDrive::DeleteFile(const char* path) {
     return DeletionFailure(errno, hostPath, hostName);
   }
   const std::shared_ptr<ShownDirectory> shown = shown_.Find(hostPath);
-  const uint16_t refusal = DeletionRefusal(
+  const Refusal refusal = DeletionRefusal(
       DeletionCandidate{shown.get(), hostName, directoryFacts, fileFacts},
       tree_);
-  if (refusal != kDosOk) return refusal;
+  if (refusal.code != kDosOk) {
+    failureReason_ = refusal.reason;
+    return refusal.code;
+  }
   // Nothing comes between the last check and the unlink.
   if (hostCalls.unlinkat(directory.fd, hostName.c_str(), 0) != 0) {
     return DeletionFailure(errno, hostPath, hostName);

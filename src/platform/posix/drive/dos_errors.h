@@ -1,8 +1,10 @@
 // How the host's errors read as DOS error codes, for every call of the
-// drive.
+// drive, and in words after an error line.
 #pragma once
 
 #include <stdint.h>
+
+#include <string>
 
 namespace posix {
 // What a failing call worked on.
@@ -12,4 +14,8 @@ enum class Failing {
 };
 
 uint16_t DosErrorFor(int error, Failing what);
+
+// The host's own words for error, in English whatever the locale says
+// ("Permission denied", "Read-only file system").
+std::string HostReason(int error);
 }  // namespace posix
