@@ -19,6 +19,8 @@ uint16_t Checked(uint16_t code) {
 
 namespace posix {
 void InstallDosDrive(DosDrive* drive) { installed = drive; }
+
+DosDrive* InstalledDosDrive() { return installed; }
 }  // namespace posix
 
 void DosSetTransferAddress(FindRecord* record) {

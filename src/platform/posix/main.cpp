@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include "platform/posix/command_line/command_arguments.h"
+#include "platform/posix/command_line/command_words.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/process/signals.h"
 #include "platform/posix/process/stack_room.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     return ShowVersion();
   }
   PlaceDrive(request, drive);
+  const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
+  drive.RehearseDeletions(words.dryRun);
   posix::KeepRequest(request);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/linux_help.h"
+#include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/way_out.h"
@@ -23,6 +24,15 @@ void ShowLinuxHelp() {
   }
 }
 
+// What the drive tells of the run beside the core's totals.
+posix::SummaryDetails SummaryDetails() {
+  posix::SummaryDetails details;
+  if (const posix::DosDrive* drive = posix::InstalledDosDrive()) {
+    details.rehearsed = drive->RehearsesDeletions();
+  }
+  return details;
+}
+
 // One level of the walk and everything it calls, with room to spare: the
 // deepest call below a level reads a directory into a 32 KiB buffer, and a
 // sanitizer's build makes every frame larger.
@@ -38,7 +48,8 @@ uint8_t ReadCommandTail(const uint8_t** text) {
 void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length) {
   const std::string line = posix::SummaryLine(
-      totals, std::string(reinterpret_cast<const char*>(extension), length));
+      totals, std::string(reinterpret_cast<const char*>(extension), length),
+      SummaryDetails());
   const bool failed = totals.failed != 0 || totals.directoriesPassedOver != 0;
   ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
                  static_cast<uint8_t>(line.size()), failed);

@@ -45,6 +45,11 @@ class DosDrive {
   uint16_t FindNext();
   uint16_t DeleteFile(const char* path);
 
+  // A dry run: every deletion runs every check and then, where the file
+  // would go, leaves it and answers kDosDeletionRehearsed.
+  void RehearseDeletions(bool on) { rehearse_ = on; }
+  bool RehearsesDeletions() const { return rehearse_; }
+
   // How paths are shown to the user: shownStart is the start directory as
   // the user knows it (".", "docs", "/home/me/docs"); its DOS path holds
   // startLevels names below C:\ and leads to startHostPath below the root.
@@ -114,8 +119,10 @@ class DosDrive {
   size_t startLevels_ = 0;
   std::string startHostPath_;
   DeletionHook deletionHook_;
+  bool rehearse_ = false;
 };
 
 // The drive the Dos* functions use; null for none (every call fails).
 void InstallDosDrive(DosDrive* drive);
+DosDrive* InstalledDosDrive();
 }  // namespace posix

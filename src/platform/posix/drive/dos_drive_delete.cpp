@@ -73,6 +73,7 @@ uint16_t DosDrive::DeleteFile(const char* path) {
     failureReason_ = refusal.reason;
     return refusal.code;
   }
+  if (rehearse_) return kDosDeletionRehearsed;
   // Nothing comes between the last check and the unlink.
   if (hostCalls.unlinkat(directory.fd, hostName.c_str(), 0) != 0) {
     return DeletionFailure(errno, hostPath, hostName);
