@@ -3,6 +3,7 @@
 // reads a key acts on a recorded Ctrl-Break at its end.
 #include "platform/backend.h"
 #include "platform/posix/process/console_break.h"
+#include "platform/posix/process/run_progress.h"
 #include "platform/posix/terminal/console_input.h"
 #include "platform/posix/terminal/console_output.h"
 #include "platform/posix/terminal/console_start.h"
@@ -14,11 +15,13 @@ void ConsoleSetTextAttr(uint8_t attr) { posix::SetTextColour(attr); }
 
 void ConsoleWriteChar(uint8_t code) {
   posix::DrawCode(code);
+  posix::NoteWritten(&code, 1);
   posix::ActOnBreak();
 }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   posix::DrawCodes(codes, count);
+  posix::NoteWritten(codes, count);
   posix::ActOnBreak();
 }
 
@@ -39,7 +42,10 @@ uint8_t ConsoleReadKey() {
   posix::FlushOutput();
   for (;;) {
     posix::ActOnBreak();
-    if (const auto key = posix::ReadKeyCode()) return *key;
+    if (const auto key = posix::ReadKeyCode()) {
+      posix::NoteKeyRead(*key);
+      return *key;
+    }
   }
 }
 

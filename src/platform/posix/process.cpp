@@ -7,6 +7,7 @@
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/linux_help.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/way_out.h"
@@ -29,8 +30,31 @@ posix::SummaryDetails SummaryDetails() {
   posix::SummaryDetails details;
   if (const posix::DosDrive* drive = posix::InstalledDosDrive()) {
     details.rehearsed = drive->RehearsesDeletions();
+    details.protectedFiles = drive->leftBehind().protectedFiles;
+    details.directoriesWithExtension =
+        drive->leftBehind().directoriesWithExtension;
   }
   return details;
+}
+
+bool summaryShown = false;
+
+// A walk stopped on its way tells what it did so far, on a line of its
+// own, once.
+void ShowStoppedSummary() {
+  const posix::RunProgress& progress = posix::Progress();
+  if (summaryShown || !progress.searched) return;
+  summaryShown = true;
+  if (!progress.atLineStart) {
+    ConsoleWriteText(reinterpret_cast<const uint8_t*>("\r\n"), 2);
+  }
+  posix::SummaryDetails details = SummaryDetails();
+  details.stopped = true;
+  const RunTotals& totals = progress.totals;
+  const std::string line = posix::SummaryLine(totals, "", details);
+  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
+                 static_cast<uint8_t>(line.size()),
+                 totals.failed != 0 || totals.directoriesPassedOver != 0);
 }
 
 // One level of the walk and everything it calls, with room to spare: the
@@ -47,6 +71,7 @@ uint8_t ReadCommandTail(const uint8_t** text) {
 
 void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length) {
+  summaryShown = true;
   const std::string line = posix::SummaryLine(
       totals, std::string(reinterpret_cast<const char*>(extension), length),
       SummaryDetails());
@@ -55,9 +80,14 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                  static_cast<uint8_t>(line.size()), failed);
 }
 
-bool ProcessHasRoomForLevel() { return posix::StackHasRoom(kStackForLevel); }
+bool ProcessHasRoomForLevel() {
+  const bool room = posix::StackHasRoom(kStackForLevel);
+  if (!room) posix::NoteLevelRefused();
+  return room;
+}
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
+  if (StoppedByUser() && !showFaultReport) ShowStoppedSummary();
   if (posix::KeptHelpRequest() && status == kStatusNothingFailed &&
       !showFaultReport) {
     ShowLinuxHelp();

@@ -5,8 +5,12 @@
 //   VUME_TEST_FAIL_CALL=N    the Nth host call of the file layer fails
 //   VUME_TEST_FAIL_ERROR=E   with errno E (a number)
 //   VUME_TEST_LOG=path       receives "failed CALL E" when the failure is
-//                            made, and "code C" for every DOS code other
-//                            than 0 and 18 the drive hands the DOS side
+//                            made, "code C" for every DOS code other
+//                            than 0 and 18 the drive hands the DOS side,
+//                            and at the end of a complete walk the
+//                            program's totals and those the terminal
+//                            build followed on its own for a stopped run:
+//                            "totals D K F P" and "progress D K F P"
 //
 // A failed close still closes the descriptor, as Linux does.
 #include <errno.h>
@@ -19,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/host_calls.h"
+#include "platform/posix/process/run_progress.h"
 
 namespace {
 long callsMade = 0;
@@ -129,5 +134,22 @@ uint16_t __wrap__ZN5posix8DosDrive8FindNextEv(posix::DosDrive* drive) {
 uint16_t __wrap__ZN5posix8DosDrive10DeleteFileEPKc(posix::DosDrive* drive,
                                                    const char* path) {
   return Logged(__real__ZN5posix8DosDrive10DeleteFileEPKc(drive, path));
+}
+
+void __real__Z15ReportRunTotalsRK9RunTotalsPKhh(const RunTotals& totals,
+                                                const uint8_t* extension,
+                                                uint8_t length);
+
+void __wrap__Z15ReportRunTotalsRK9RunTotalsPKhh(const RunTotals& totals,
+                                                const uint8_t* extension,
+                                                uint8_t length) {
+  const RunTotals& followed = posix::Progress().totals;
+  char line[160];
+  Log(line,
+      snprintf(line, sizeof line, "totals %u %u %u %u\nprogress %u %u %u %u\n",
+               totals.deleted, totals.kept, totals.failed,
+               totals.directoriesPassedOver, followed.deleted, followed.kept,
+               followed.failed, followed.directoriesPassedOver));
+  __real__Z15ReportRunTotalsRK9RunTotalsPKhh(totals, extension, length);
 }
 }

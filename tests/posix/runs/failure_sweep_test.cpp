@@ -61,6 +61,10 @@ struct Outcome {
   std::string failedCall;  // "" when the run made fewer calls
   std::set<unsigned> codes;
   std::set<std::string> left;  // files, lower case, below the drive
+  // At the end of a complete walk: the program's totals, and those the
+  // terminal build followed for a run stopped on its way.
+  std::vector<unsigned> totals;
+  std::vector<unsigned> progress;
 };
 
 std::string Lower(std::string text) {
@@ -138,6 +142,11 @@ class FailureSweepTest : public TemporaryDriveTest {
         unsigned code = 0;
         lines >> code;
         outcome.codes.insert(code);
+      } else if (word == "totals" || word == "progress") {
+        std::vector<unsigned>& counts =
+            word == "totals" ? outcome.totals : outcome.progress;
+        counts.assign(4, 0);
+        for (unsigned& count : counts) lines >> count;
       }
     }
     outcome.left = FilesLeft();
@@ -170,6 +179,8 @@ TEST_F(FailureSweepTest, EveryHostCallFailsInTurnAndNothingIsLostUnsaid) {
   for (const RunKind& kind : kRuns) {
     const Outcome clean = Run(kind, 0, 0);
     ASSERT_EQ(clean.status, 0) << kind.name << clean.output;
+    ASSERT_EQ(clean.totals.size(), 4u) << kind.name << clean.output;
+    EXPECT_EQ(clean.progress, clean.totals) << kind.name;
     ASSERT_LT(clean.left.size(), std::size(kDeletable) + std::size(kProtected));
     for (const ErrorKind& error : kErrors) {
       for (long failAt = 1;; ++failAt) {
@@ -191,6 +202,8 @@ TEST_F(FailureSweepTest, EveryHostCallFailsInTurnAndNothingIsLostUnsaid) {
         if (TellsOfAFailure(run.output)) {
           EXPECT_NE(run.status, 0);
         }
+        // Followed call by call, the counts are the program's own.
+        EXPECT_EQ(run.progress, run.totals);
         // An entry the host says is gone is passed over in silence.
         const bool vanished =
             error.error == ENOENT && run.failedCall == "statx";

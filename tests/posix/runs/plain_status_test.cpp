@@ -177,7 +177,7 @@ TEST_F(PlainStatusTest, ABackupWrittenAnewWhileItsQuestionWaitsIsKept) {
                << kTries << " tries; the drive's own test covers the check";
 }
 
-TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
+TEST_F(PlainStatusTest, TheSummaryClosesEveryWalkAStoppedOneWithItsCounts) {
   struct Case {
     std::vector<std::string> arguments;
     const char* keys;
@@ -190,7 +190,16 @@ TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
        "over\n"},
       {{".tmp", "/b"}, "", "no files with the extension TMP\n"},
       {{"."}, "", "no files without an extension\n"},
-      {{"/e"}, "\x03\n", nullptr},    // stopped: the totals are not the tree's
+      // Stopped: what it did so far, on a line of its own below the
+      // question, and nothing of what it left.
+      {{"/e"},
+       "\x03\n",
+       "? [Y/N] \nstopped: 0 files deleted, 0 kept, 0 failed, 0 directories "
+       "passed over\n"},
+      {{"/e"},
+       "n\n\x03\n",
+       "? [Y/N] n\nstopped: 0 files deleted, 1 kept, 0 failed, 0 directories "
+       "passed over\n"},
       {{"D:\\", "/b"}, "", nullptr},  // nothing could be searched
   };
   for (const Case& c : cases) {
@@ -225,6 +234,13 @@ TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
     ASSERT_EQ(kill(child_, signal), 0);
     EXPECT_EQ(Finish(), 128 + signal);
     EXPECT_TRUE(signalled_);
+    // What the run did, on a line of its own below the question.
+    const std::string stopped =
+        "? [Y/N] \nstopped: 0 files deleted, 0 kept, 0 failed, 0 directories "
+        "passed over\n";
+    const std::string output = Output();
+    ASSERT_GE(output.size(), stopped.size()) << output;
+    EXPECT_EQ(output.substr(output.size() - stopped.size()), stopped);
     EXPECT_TRUE(Exists("a.bak"));
   }
 }

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/drive/dos_errors.h"
@@ -88,14 +89,14 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
                                     uint8_t& attributes, uint16_t& failure) {
   if (search.dotEntries && position < 2) {
     attributes = kAttrDirectory;
-    return Excluded(attributes, search.attributes) ? Verdict::kSkip
+    return Excluded(attributes, search.attributes) ? Verdict::kExclude
                                                    : Verdict::kShow;
   }
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
   const std::string& hostName = search.listing.names[index];
   const uint8_t type = search.listing.types[index];
   attributes = AttributesByType(type, hostName);
-  if (Excluded(attributes, search.attributes)) return Verdict::kSkip;
+  if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
   // Links, devices, FIFOs and sockets are told by type alone; files and
   // directories need the stat for read-only and mount points.
   if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) {
@@ -108,12 +109,12 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
       (type == DT_DIR ? ExamineDirectory(search, dirFd, hostName, facts)
                       : tree_.SettledEntryFacts(dirFd, hostName, facts));
   if (!examined) {
-    if (dirFd >= 0 && errno == ENOENT) return Verdict::kSkip;
+    if (dirFd >= 0 && errno == ENOENT) return Verdict::kGone;
     failure = SearchFailure(errno, search.hostPath);
     return Verdict::kFail;
   }
   attributes = tree_.DosAttributes(facts, hostName);
-  if (Excluded(attributes, search.attributes)) return Verdict::kSkip;
+  if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
   if ((attributes & kNotAPlainFile) == 0) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
@@ -141,6 +142,42 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
   return tree_.EntryFacts(dirFd, hostName, facts);
 }
 
+// A file a search for files matched but the program never takes: one it
+// is not shown (hidden, no plain file, on another file system), or one it
+// is shown read-only.
+void DosDrive::CountIfProtected(const Search& search, uint8_t attributes) {
+  constexpr uint8_t kProtected = kAttrReadOnly | kAttrHidden | kAttrSystem;
+  if ((search.attributes & kAttrDirectory) == 0 &&
+      (attributes & kAttrDirectory) == 0 && (attributes & kProtected) != 0) {
+    ++left_.protectedFiles;
+  }
+}
+
+// A directory on the drive, not hidden, that a search for directories
+// without an extension passed over for its extension alone.
+void DosDrive::CountIfDirectoryWithExtension(Search& search,
+                                             uint32_t position) {
+  if ((search.attributes & kAttrDirectory) == 0 ||
+      (search.pattern != "*." && search.pattern != "*") ||
+      (search.dotEntries && position < 2)) {
+    return;
+  }
+  const uint32_t index = position - (search.dotEntries ? 2 : 0);
+  const std::string& hostName = search.listing.names[index];
+  const uint8_t type = search.listing.types[index];
+  if (IsHiddenName(hostName) || hostName.find('.') == std::string::npos ||
+      (type != DT_DIR && type != DT_UNKNOWN)) {
+    return;
+  }
+  // Mount points are never walked, /e or not.
+  HostFacts facts;
+  const int dirFd = searches_.DirectoryFd(search);
+  if (dirFd >= 0 && tree_.EntryFacts(dirFd, hostName, facts) &&
+      S_ISDIR(facts.mode) && tree_.IsOnDrive(facts)) {
+    ++left_.directoriesWithExtension;
+  }
+}
+
 uint16_t DosDrive::NextMatch(FindRecord& record) {
   uint32_t position = 0;
   Search* search = searches_.Find(record, position);
@@ -148,11 +185,17 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   std::string shown;
   while (position < search->Count()) {
     const uint32_t current = position++;
-    if (!Matches(*search, current, shown)) continue;
+    if (!Matches(*search, current, shown)) {
+      CountIfDirectoryWithExtension(*search, current);
+      continue;
+    }
     uint8_t attributes = 0;
     uint16_t failure = kDosOk;
     const Verdict verdict = Examine(*search, current, attributes, failure);
-    if (verdict == Verdict::kSkip) continue;
+    if (verdict == Verdict::kExclude || verdict == Verdict::kShow) {
+      CountIfProtected(*search, attributes);
+    }
+    if (verdict == Verdict::kExclude || verdict == Verdict::kGone) continue;
     if (verdict == Verdict::kFail) {
       // Never ends as if the search were complete.
       brokenSearches_[search->hostPath] = failureReason_;

@@ -60,6 +60,18 @@ class DosDrive {
   // UTF-8. A name that leads to no entry any more shows as its DOS name.
   std::string ShownPath(std::string_view dosPath);
 
+  // What the searches met that a run never takes, each entry once.
+  struct LeftBehind {
+    // Files a search for files matched that are never deleted: hidden,
+    // read-only, links and anything else that is no plain file.
+    uint32_t protectedFiles = 0;
+    // Directories a search for directories without an extension ("*.")
+    // passed over for their extension, which a search for all ("*.*")
+    // would have found: the walk enters them with /e.
+    uint32_t directoriesWithExtension = 0;
+  };
+  const LeftBehind& leftBehind() const { return left_; }
+
   // Why the last call failed, once: the host's words ("Permission
   // denied") or the drive's own ("read-only"); empty when it did not fail.
   // A search that ends in a directory whose earlier search broke off gives
@@ -75,7 +87,12 @@ class DosDrive {
 
  private:
   // What a search makes of one entry it looks at.
-  enum class Verdict { kShow, kSkip, kFail };
+  enum class Verdict {
+    kShow,
+    kExclude,  // its attributes keep it out of this search
+    kGone,     // removed since the listing was read
+    kFail,
+  };
 
   uint16_t BeginSearch(std::unique_ptr<Search> search);
   uint16_t NextMatch(FindRecord& record);
@@ -86,6 +103,8 @@ class DosDrive {
                         const std::string& hostName, HostFacts& facts);
   bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
                    DirectoryListing& listing);
+  void CountIfProtected(const Search& search, uint8_t attributes);
+  void CountIfDirectoryWithExtension(Search& search, uint32_t position);
   void NoteRemoval(int dirFd, const HostFacts& before,
                    const std::string& hostName);
   // A call begins: no reason yet.
@@ -120,6 +139,7 @@ class DosDrive {
   std::string startHostPath_;
   DeletionHook deletionHook_;
   bool rehearse_ = false;
+  LeftBehind left_;
 };
 
 // The drive the Dos* functions use; null for none (every call fails).

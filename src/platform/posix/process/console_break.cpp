@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/backend.h"
+#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/signals.h"
 #include "platform/posix/terminal/console_input.h"
 #include "platform/posix/terminal/console_output.h"
@@ -21,6 +22,7 @@ void ActOnBreak() {
   ActOnRecordedBreak(DiscardTypedAhead,
                      [](const uint8_t* codes, uint8_t count) {
                        for (uint8_t i = 0; i < count; ++i) DrawCode(codes[i]);
+                       NoteWritten(codes, count);
                        FlushOutput();
                      });
 }
