@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   PlaceDrive(request, drive);
   const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
   drive.RehearseDeletions(words.dryRun);
+  if (words.trash) drive.UseTrash(posix::UsersTrashPlace());
   posix::KeepRequest(request);
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();

@@ -30,6 +30,7 @@ posix::SummaryDetails SummaryDetails() {
   posix::SummaryDetails details;
   if (const posix::DosDrive* drive = posix::InstalledDosDrive()) {
     details.rehearsed = drive->RehearsesDeletions();
+    details.toTrash = drive->UsesTrash();
     details.protectedFiles = drive->leftBehind().protectedFiles;
     details.directoriesWithExtension =
         drive->leftBehind().directoriesWithExtension;

@@ -84,6 +84,25 @@ int FStatFs(int fd, struct statfs* status) {
   return FailsNow("fstatfs") ? -1 : system.fstatfs(fd, status);
 }
 
+int MkdirAt(int dirFd, const char* path, mode_t mode) {
+  return FailsNow("mkdirat") ? -1 : system.mkdirat(dirFd, path, mode);
+}
+
+int CreateAt(int dirFd, const char* path, int flags, mode_t mode) {
+  return FailsNow("createat") ? -1 : system.createat(dirFd, path, flags, mode);
+}
+
+ssize_t Write(int fd, const void* buffer, size_t size) {
+  return FailsNow("write") ? -1 : system.write(fd, buffer, size);
+}
+
+int RenameAt2(int fromDirFd, const char* from, int toDirFd, const char* to,
+              unsigned flags) {
+  return FailsNow("renameat2")
+             ? -1
+             : system.renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+
 // Before main: the table is constant-initialised, so it is already filled.
 const bool installed = [] {
   const char* call = getenv("VUME_TEST_FAIL_CALL");
@@ -96,8 +115,9 @@ const bool installed = [] {
   failAt = atol(call);
   failError = atoi(error);
   system = posix::hostCalls;
-  posix::hostCalls = {OpenAt,   OpenAt2, Statx, GetDents64,
-                      UnlinkAt, Close,   LSeek, FStatFs};
+  posix::hostCalls = {OpenAt,   OpenAt2,  Statx, GetDents64,
+                      UnlinkAt, Close,    LSeek, FStatFs,
+                      MkdirAt,  CreateAt, Write, RenameAt2};
   return true;
 }();
 

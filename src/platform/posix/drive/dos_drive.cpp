@@ -9,6 +9,7 @@
 
 #include "platform/posix/drive/dos_errors.h"
 #include "platform/posix/host/host_calls.h"
+#include "platform/posix/host/host_reason.h"
 #include "platform/posix/names/dos_path.h"
 #include "platform/posix/names/host_name_match.h"
 #include "platform/shared/dos_wildcard.h"

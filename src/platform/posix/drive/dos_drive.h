@@ -16,6 +16,7 @@
 #include "platform/posix/drive/shown_files.h"
 #include "platform/posix/host/host_tree.h"
 #include "platform/posix/host/listing_cache.h"
+#include "platform/posix/host/trash_can.h"
 #include "platform/posix/names/dos_name_space.h"
 
 namespace posix {
@@ -49,6 +50,13 @@ class DosDrive {
   // would go, leaves it and answers kDosDeletionRehearsed.
   void RehearseDeletions(bool on) { rehearse_ = on; }
   bool RehearsesDeletions() const { return rehearse_; }
+  // Files go to the user's trash at place instead, each checked as a
+  // deletion is: kDosMovedToTrash.
+  void UseTrash(const TrashPlace& place) {
+    trashPlace_ = place;
+    useTrash_ = true;
+  }
+  bool UsesTrash() const { return useTrash_; }
 
   // How paths are shown to the user: shownStart is the start directory as
   // the user knows it (".", "docs", "/home/me/docs"); its DOS path holds
@@ -113,6 +121,11 @@ class DosDrive {
   uint16_t SearchFailure(int error, const std::string& hostPath);
   uint16_t DeletionFailure(int error, const std::string& hostPath,
                            const std::string& hostName);
+  // The file passed every check at dirFd: into the trash with it.
+  uint16_t MoveToTrash(int dirFd, const ShownDirectory* shown,
+                       const std::string& hostPath,
+                       const std::string& hostName);
+  bool InTrash(const std::string& hostPath) const;
 
   HostTree tree_;
   DosNameSpace names_;
@@ -139,6 +152,9 @@ class DosDrive {
   std::string startHostPath_;
   DeletionHook deletionHook_;
   bool rehearse_ = false;
+  bool useTrash_ = false;
+  TrashPlace trashPlace_;
+  TrashCan trash_;
   LeftBehind left_;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/posix/drive/dos_errors.h"
 
 #include <errno.h>
-#include <string.h>
 
 #include "platform/backend.h"
 
@@ -37,10 +36,3 @@ uint16_t DosErrorFor(int error, Failing what) {
   }
 }
 }  // namespace posix
-
-std::string posix::HostReason(int error) {
-  // strerror would translate: an error line's words stay those of the
-  // host's manual pages, which a user can look up.
-  const char* words = strerrordesc_np(error);
-  return words != nullptr ? words : "error " + std::to_string(error);
-}

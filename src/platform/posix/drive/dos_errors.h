@@ -1,10 +1,8 @@
 // How the host's errors read as DOS error codes, for every call of the
-// drive, and in words after an error line.
+// drive.
 #pragma once
 
 #include <stdint.h>
-
-#include <string>
 
 namespace posix {
 // What a failing call worked on.
@@ -14,8 +12,4 @@ enum class Failing {
 };
 
 uint16_t DosErrorFor(int error, Failing what);
-
-// The host's own words for error, in English whatever the locale says
-// ("Permission denied", "Read-only file system").
-std::string HostReason(int error);
 }  // namespace posix

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/sysmacros.h>
@@ -122,6 +123,18 @@ bool IsShortage(int error) {
 }
 }  // namespace
 
+std::string PathOfDirectory(int fd) {
+  char link[32];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[PATH_MAX];
+  const ssize_t length = readlink(link, path, sizeof path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof path ||
+      path[0] != '/') {
+    return "";
+  }
+  return std::string(path, static_cast<size_t>(length));
+}
+
 EntryIdentity IdentityOf(const HostFacts& facts) {
   EntryIdentity identity{facts.device, facts.inode, Timestamp(), facts.settled};
   if (facts.birthKnown) {
@@ -158,6 +171,14 @@ bool HostTree::MoveRootTo(const std::string& hostPath) {
 }
 
 bool HostTree::MountAt(int fd, std::string name) {
+  rootPath_ = PathOfDirectory(fd);
+  if (rootPath_.empty()) {
+    char here[PATH_MAX];
+    const bool relative = name.empty() || name[0] != '/';
+    rootPath_ = relative && getcwd(here, sizeof here) != nullptr
+                    ? std::string(here) + "/" + name
+                    : name;
+  }
   rootName_ = std::move(name);
   if (!OpenFacts(fd, rootFacts_)) {
     NoteFailure(errno, "search", "");
@@ -177,6 +198,11 @@ bool HostTree::MountAt(int fd, std::string name) {
 void HostTree::Unmount() {
   if (rootFd_ >= 0) hostCalls.close(rootFd_);
   rootFd_ = -1;
+}
+
+std::string HostTree::AbsolutePath(const std::string& hostPath) const {
+  if (hostPath.empty()) return rootPath_;
+  return rootPath_ == "/" ? "/" + hostPath : rootPath_ + "/" + hostPath;
 }
 
 std::string HostTree::PathShown(const std::string& hostPath) const {
