@@ -78,11 +78,18 @@ int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason) {
     return -1;
   }
   const int fd = hostCalls.openat(dirFd, name.c_str(), kLevelFlags);
-  if (fd < 0) {
-    reason = TrashReason(errno == ELOOP ? "reached through a link"
-                                        : HostReason(errno));
+  if (fd >= 0) return fd;
+  const int error = errno;
+  LevelFacts facts;
+  if (FactsOf(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, facts) &&
+      S_ISLNK(facts.mode)) {
+    reason = TrashReason("reached through a link");
+    errno = ELOOP;
+  } else {
+    reason = TrashReason(HostReason(error));
+    errno = error;
   }
-  return fd;
+  return -1;
 }
 
 // As OpenOwnLevel, for a level the specification wants the user's own: one
@@ -104,17 +111,22 @@ int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
   return fd.Take();
 }
 
-// path's first level that exists, itself or a parent.
-bool NearestLevel(std::string path, LevelFacts& facts) {
-  while (!path.empty()) {
-    if (FactsOf(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, facts))
-      return true;
-    if (errno != ENOENT) return false;
-    const size_t slash = path.rfind('/');
-    path.resize(slash == std::string::npos ? 0 : (slash == 0 ? 1 : slash));
-    if (path == "/") return FactsOf(AT_FDCWD, "/", 0, facts);
+// The home trash, or the nearest level of the data directory above it
+// that exists: the file system it is, or will be, on. The data
+// directory's levels are followed where they are links, the trash's own
+// is not.
+bool HomeTrashLevel(const std::string& dataHome, LevelFacts& facts) {
+  const std::string trash = dataHome + "/Trash";
+  if (FactsOf(AT_FDCWD, trash.c_str(), AT_SYMLINK_NOFOLLOW, facts)) {
+    return true;
   }
-  return false;
+  if (errno != ENOENT) return false;
+  for (std::string level = dataHome;;) {
+    if (FactsOf(AT_FDCWD, level.c_str(), 0, facts)) return true;
+    if (errno != ENOENT || level == "/") return false;
+    const size_t slash = level.rfind('/');
+    level.resize(slash == 0 ? 1 : slash);
+  }
 }
 
 // The data directory opened; missing, it is made, each level for the user
@@ -202,10 +214,14 @@ TrashPlace UsersTrashPlace() {
 bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
                     std::string& reason) {
   Close();
+  // The home trash's file system, told by its nearest level that exists;
+  // one that cannot be told is no reason to take another trash.
   LevelFacts home;
-  const bool homeHere = !place.dataHome.empty() &&
-                        NearestLevel(place.dataHome + "/Trash", home) &&
-                        home.device == device;
+  if (!place.dataHome.empty() && !HomeTrashLevel(place.dataHome, home)) {
+    reason = TrashReason(HostReason(errno));
+    return false;
+  }
+  const bool homeHere = !place.dataHome.empty() && home.device == device;
   int trashFd = -1;
   if (!(homeHere ? OpenHome(place, trashFd, reason)
                  : OpenTopDirectory(place, driveFd, trashFd, reason))) {
