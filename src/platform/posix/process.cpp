@@ -38,24 +38,30 @@ posix::SummaryDetails SummaryDetails() {
   return details;
 }
 
+// The summary is shown once: a break while it is written ends the run
+// again, through the way out that would show it.
 bool summaryShown = false;
 
+void ShowSummary(const RunTotals& totals, const std::string& extension,
+                 const posix::SummaryDetails& details) {
+  summaryShown = true;
+  const std::string line = posix::SummaryLine(totals, extension, details);
+  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
+                 static_cast<uint8_t>(line.size()),
+                 totals.failed != 0 || totals.directoriesPassedOver != 0);
+}
+
 // A walk stopped on its way tells what it did so far, on a line of its
-// own, once.
+// own.
 void ShowStoppedSummary() {
   const posix::RunProgress& progress = posix::Progress();
   if (summaryShown || !progress.searched) return;
-  summaryShown = true;
   if (!progress.atLineStart) {
     ConsoleWriteText(reinterpret_cast<const uint8_t*>("\r\n"), 2);
   }
   posix::SummaryDetails details = SummaryDetails();
   details.stopped = true;
-  const RunTotals& totals = progress.totals;
-  const std::string line = posix::SummaryLine(totals, "", details);
-  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
-                 static_cast<uint8_t>(line.size()),
-                 totals.failed != 0 || totals.directoriesPassedOver != 0);
+  ShowSummary(progress.totals, "", details);
 }
 
 // One level of the walk and everything it calls, with room to spare: the
@@ -72,13 +78,9 @@ uint8_t ReadCommandTail(const uint8_t** text) {
 
 void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length) {
-  summaryShown = true;
-  const std::string line = posix::SummaryLine(
-      totals, std::string(reinterpret_cast<const char*>(extension), length),
-      SummaryDetails());
-  const bool failed = totals.failed != 0 || totals.directoriesPassedOver != 0;
-  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
-                 static_cast<uint8_t>(line.size()), failed);
+  ShowSummary(totals,
+              std::string(reinterpret_cast<const char*>(extension), length),
+              SummaryDetails());
 }
 
 bool ProcessHasRoomForLevel() {

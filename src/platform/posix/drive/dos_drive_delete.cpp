@@ -1,7 +1,8 @@
 // Deleting a file of drive C:, safe against a tree that changes meanwhile:
 // the directory is opened anew, it and the file are examined as they stand
 // now, the one list of refusals decides, and nothing comes between its
-// last check and the unlink.
+// last check and the unlink. A dry run stops right before the unlink; with
+// the trash, the file is renamed into it after the same checks instead.
 #include <errno.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,8 +77,9 @@ uint16_t DosDrive::DeleteFile(const char* path) {
     return refusal.code;
   }
   if (rehearse_) return kDosDeletionRehearsed;
-  if (useTrash_)
+  if (useTrash_) {
     return MoveToTrash(directory.fd, shown.get(), hostPath, hostName);
+  }
   // Nothing comes between the last check and the unlink.
   if (hostCalls.unlinkat(directory.fd, hostName.c_str(), 0) != 0) {
     return DeletionFailure(errno, hostPath, hostName);
@@ -85,6 +87,7 @@ uint16_t DosDrive::DeleteFile(const char* path) {
   NoteRemoval(directory.fd, directoryFacts, hostName);
   return kDosOk;
 }
+
 // Whether the directory at hostPath lies in the trash itself: its files
 // are the trash's, never to be moved within it.
 bool DosDrive::InTrash(const std::string& hostPath) const {

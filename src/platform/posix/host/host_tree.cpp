@@ -135,6 +135,16 @@ std::string PathOfDirectory(int fd) {
   return std::string(path, static_cast<size_t>(length));
 }
 
+bool ReadHostFacts(int dirFd, const char* path, int flags, HostFacts& facts) {
+  struct statx status;
+  if (hostCalls.statx(dirFd, path, flags | AT_NO_AUTOMOUNT, kStatxWanted,
+                      &status) != 0) {
+    return false;
+  }
+  TakeFacts(status, facts);
+  return true;
+}
+
 EntryIdentity IdentityOf(const HostFacts& facts) {
   EntryIdentity identity{facts.device, facts.inode, Timestamp(), facts.settled};
   if (facts.birthKnown) {
@@ -301,14 +311,7 @@ bool HostTree::ListDirectory(int dirFd, DirectoryListing& listing) const {
 
 bool HostTree::EntryFacts(int dirFd, const std::string& name,
                           HostFacts& facts) const {
-  struct statx status;
-  if (hostCalls.statx(dirFd, name.c_str(),
-                      AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxWanted,
-                      &status) != 0) {
-    return false;
-  }
-  TakeFacts(status, facts);
-  return true;
+  return ReadHostFacts(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, facts);
 }
 
 bool HostTree::SettledEntryFacts(int dirFd, const std::string& name,
@@ -325,12 +328,7 @@ bool HostTree::SettledEntryFacts(int dirFd, const std::string& name,
 }
 
 bool HostTree::OpenFacts(int fd, HostFacts& facts) const {
-  struct statx status;
-  if (hostCalls.statx(fd, "", AT_EMPTY_PATH, kStatxWanted, &status) != 0) {
-    return false;
-  }
-  TakeFacts(status, facts);
-  return true;
+  return ReadHostFacts(fd, "", AT_EMPTY_PATH, facts);
 }
 
 Timestamp HostTree::ClockNow() const {

@@ -69,6 +69,10 @@ bool IsHiddenName(const std::string& hostName);
 // it; "" when it cannot tell.
 std::string PathOfDirectory(int fd);
 
+// The facts of path at dirFd, as statx gives them with flags (never
+// mounting anything); false with errno set when it cannot be examined.
+bool ReadHostFacts(int dirFd, const char* path, int flags, HostFacts& facts);
+
 class HostTree {
  public:
   HostTree() = default;

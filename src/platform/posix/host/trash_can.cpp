@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/posix/host/host_calls.h"
@@ -42,30 +41,6 @@ struct OwnedFd {
   }
 };
 
-struct LevelFacts {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  uint32_t mode = 0;
-  uint32_t owner = 0;
-  bool mountRoot = false;
-};
-
-bool FactsOf(int dirFd, const char* path, int flags, LevelFacts& facts) {
-  struct statx status;
-  if (hostCalls.statx(dirFd, path, flags | AT_NO_AUTOMOUNT,
-                      STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO,
-                      &status) != 0) {
-    return false;
-  }
-  facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
-  facts.inode = status.stx_ino;
-  facts.mode = status.stx_mode;
-  facts.owner = status.stx_uid;
-  facts.mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-                    (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  return true;
-}
-
 // "trash: " and why, for the error line.
 std::string TrashReason(const std::string& why) { return "trash: " + why; }
 
@@ -80,8 +55,8 @@ int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason) {
   const int fd = hostCalls.openat(dirFd, name.c_str(), kLevelFlags);
   if (fd >= 0) return fd;
   const int error = errno;
-  LevelFacts facts;
-  if (FactsOf(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, facts) &&
+  HostFacts facts;
+  if (ReadHostFacts(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, facts) &&
       S_ISLNK(facts.mode)) {
     reason = TrashReason("reached through a link");
     errno = ELOOP;
@@ -98,12 +73,12 @@ int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
                    std::string& reason) {
   OwnedFd fd(OpenOwnLevel(dirFd, name, reason));
   if (fd.fd < 0) return -1;
-  LevelFacts facts;
-  if (!FactsOf(fd.fd, "", AT_EMPTY_PATH, facts)) {
+  HostFacts facts;
+  if (!ReadHostFacts(fd.fd, "", AT_EMPTY_PATH, facts)) {
     reason = TrashReason(HostReason(errno));
     return -1;
   }
-  if (facts.owner != user) {
+  if (facts.ownerId != user) {
     reason = TrashReason("not the user's own");
     errno = EPERM;
     return -1;
@@ -115,14 +90,14 @@ int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
 // that exists: the file system it is, or will be, on. The data
 // directory's levels are followed where they are links, the trash's own
 // is not.
-bool HomeTrashLevel(const std::string& dataHome, LevelFacts& facts) {
+bool HomeTrashLevel(const std::string& dataHome, HostFacts& facts) {
   const std::string trash = dataHome + "/Trash";
-  if (FactsOf(AT_FDCWD, trash.c_str(), AT_SYMLINK_NOFOLLOW, facts)) {
+  if (ReadHostFacts(AT_FDCWD, trash.c_str(), AT_SYMLINK_NOFOLLOW, facts)) {
     return true;
   }
   if (errno != ENOENT) return false;
   for (std::string level = dataHome;;) {
-    if (FactsOf(AT_FDCWD, level.c_str(), 0, facts)) return true;
+    if (ReadHostFacts(AT_FDCWD, level.c_str(), 0, facts)) return true;
     if (errno != ENOENT || level == "/") return false;
     const size_t slash = level.rfind('/');
     level.resize(slash == 0 ? 1 : slash);
@@ -158,12 +133,12 @@ int TopDirectory(int dirFd) {
   constexpr int kUpFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   OwnedFd level(hostCalls.openat(dirFd, ".", kUpFlags));
   while (level.fd >= 0) {
-    LevelFacts facts;
-    if (!FactsOf(level.fd, "", AT_EMPTY_PATH, facts)) return -1;
+    HostFacts facts;
+    if (!ReadHostFacts(level.fd, "", AT_EMPTY_PATH, facts)) return -1;
     if (facts.mountRoot) break;
     OwnedFd parent(hostCalls.openat(level.fd, "..", kUpFlags));
-    LevelFacts above;
-    if (parent.fd < 0 || !FactsOf(parent.fd, "", AT_EMPTY_PATH, above)) {
+    HostFacts above;
+    if (parent.fd < 0 || !ReadHostFacts(parent.fd, "", AT_EMPTY_PATH, above)) {
       return -1;
     }
     // The system's root, or another file system above it.
@@ -216,7 +191,7 @@ bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
   Close();
   // The home trash's file system, told by its nearest level that exists;
   // one that cannot be told is no reason to take another trash.
-  LevelFacts home;
+  HostFacts home;
   if (!place.dataHome.empty() && !HomeTrashLevel(place.dataHome, home)) {
     reason = TrashReason(HostReason(errno));
     return false;
@@ -255,8 +230,8 @@ bool TrashCan::OpenTopDirectory(const TrashPlace& place, int driveFd,
   // .Trash/$uid where an administrator made .Trash for every user: a real
   // directory with the sticky bit, so no user can take another's.
   const std::string user = std::to_string(place.user);
-  LevelFacts shared;
-  if (FactsOf(top.fd, ".Trash", AT_SYMLINK_NOFOLLOW, shared) &&
+  HostFacts shared;
+  if (ReadHostFacts(top.fd, ".Trash", AT_SYMLINK_NOFOLLOW, shared) &&
       S_ISDIR(shared.mode) && (shared.mode & S_ISVTX) != 0) {
     const OwnedFd sharedFd(hostCalls.openat(top.fd, ".Trash", kLevelFlags));
     if (sharedFd.fd >= 0) {
@@ -296,8 +271,9 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
     int error = WriteAll(fd, text) ? 0 : errno;
     bool taken = false;
     if (error == 0) {
-      LevelFacts facts;
-      taken = FactsOf(filesFd_, candidate.c_str(), AT_SYMLINK_NOFOLLOW, facts);
+      HostFacts facts;
+      taken = ReadHostFacts(filesFd_, candidate.c_str(), AT_SYMLINK_NOFOLLOW,
+                            facts);
       if (!taken && errno != ENOENT) error = errno;
     }
     if (hostCalls.close(fd) != 0 && error == 0) error = errno;
@@ -308,9 +284,11 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
     hostCalls.unlinkat(infoFd_, infoName.c_str(), 0);
     if (error == 0) continue;
     reason = TrashReason(HostReason(error));
+    errno = error;
     return false;
   }
   reason = TrashReason(HostReason(EEXIST));
+  errno = EEXIST;
   return false;
 }
 
