@@ -49,6 +49,9 @@ class PlainStatusTest : public TemporaryDriveTest {
   // program starts, as nohup leaves SIGHUP.
   void Start(const std::vector<std::string>& arguments, int outputFd = -1,
              const std::vector<int>& ignored = {}) {
+    // Emptied before the program starts: what an earlier run left there
+    // must never be taken for what this one shows.
+    if (outputFd < 0) std::ofstream(output_, std::ios::trunc);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     child_ = fork();
