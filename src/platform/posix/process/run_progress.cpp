@@ -29,8 +29,10 @@ std::unordered_set<std::string> passedOver;
 // deletion of it comes first (batch mode).
 bool questionStands = false;
 
-bool IsEnd(uint16_t code) {
-  return code == kDosOk || code == kDosNoMoreFiles || code == kDosFileNotFound;
+// A search that ends with anything but its last match searched its
+// directory only in part.
+bool BreaksOff(uint16_t code) {
+  return code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound;
 }
 
 void PassOver(const std::string& directory) {
@@ -56,7 +58,7 @@ void NoteFound(const SearchKind& kind, const FindRecord& record) {
 
 void NoteResult(const SearchKind& kind, const FindRecord* record,
                 uint16_t code) {
-  if (!IsEnd(code)) PassOver(kind.directory);
+  if (BreaksOff(code)) PassOver(kind.directory);
   if (code == kDosOk && record != nullptr) NoteFound(kind, *record);
 }
 }  // namespace
