@@ -237,13 +237,19 @@ TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
     ASSERT_EQ(kill(child_, signal), 0);
     EXPECT_EQ(Finish(), 128 + signal);
     EXPECT_TRUE(signalled_);
-    // What the run did, on a line of its own below the question.
+    // What the run did, on a line of its own right below the question
+    // (and the break's ^C, when the break came while the question was
+    // being read).
     const std::string stopped =
-        "? [Y/N] \nstopped: 0 files deleted, 0 kept, 0 failed, 0 directories "
-        "passed over\n";
+        "\nstopped: 0 files deleted, 0 kept, 0 failed, 0 directories passed "
+        "over\n";
     const std::string output = Output();
-    ASSERT_GE(output.size(), stopped.size()) << output;
-    EXPECT_EQ(output.substr(output.size() - stopped.size()), stopped);
+    const size_t line = output.rfind(stopped);
+    ASSERT_NE(line, std::string::npos) << output;
+    EXPECT_EQ(line + stopped.size(), output.size()) << output;
+    const std::string before = output.substr(0, line);
+    EXPECT_TRUE(before.ends_with("? [Y/N] ") || before.ends_with("? [Y/N] ^C"))
+        << output;
     EXPECT_TRUE(Exists("a.bak"));
   }
 }
