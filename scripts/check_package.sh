@@ -42,7 +42,7 @@ replies=$(cd "$root/work" && bash -c '
   COMP_WORDS=(vume d)
   _vume
   echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/vume")
-[[ $replies == $'--help --version --\ndocs' ]] || {
+[[ $replies == $'--dry-run --trash --help --version --\ndocs' ]] || {
   echo "the packaged completion offers: $replies" >&2
   exit 1
 }

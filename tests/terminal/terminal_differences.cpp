@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "left_behind.h"
 #include "platform/backend.h"
 #include "platform/posix/command_line/linux_help.h"
 #include "platform/posix/process/run_summary.h"
+#include "run/run_state.h"
 #include "text/console_text.h"
 
 namespace terminal {
@@ -42,17 +44,31 @@ bool CtrlCAfterEsc(const std::vector<uint16_t>& keys) {
 }
 
 bool AddRunSummary(sim::VirtualPc& pc) {
-  if (!pc.report.reported) return false;
+  // The terminal build tells what a walk stopped on its way did so far.
+  const bool stopped =
+      !pc.report.reported && StoppedByUser() && pc.dos.totalCalls > 0;
+  if (!pc.report.reported && !stopped) return false;
   // The last directory's line, held as it had nothing to show, makes way.
   if (pc.rowHeld) {
     pc.rowHeld = false;
     pc.heldClear = false;
     pc.screen.ClearToEndOfRow();
   }
-  const std::string line =
-      posix::SummaryLine(pc.report.totals, pc.report.extension);
-  // The core's own way to write a line, as the terminal build writes it.
+  posix::SummaryDetails details;
+  std::string line;
+  if (stopped) {
+    details.stopped = true;
+    line = posix::SummaryLine(Totals, "", details);
+  } else {
+    const LeftBehind left = CountLeftBehind(pc);
+    details.protectedFiles = left.protectedFiles;
+    details.directoriesWithExtension = left.directoriesWithExtension;
+    line = posix::SummaryLine(pc.report.totals, pc.report.extension, details);
+  }
+  // The core's own way to write a line, as the terminal build writes it,
+  // on a line of its own.
   sim::MachineScope scope(pc);
+  if (pc.screen.cursorColumn != 0) EndLine();
   ConsoleWriteText(reinterpret_cast<const uint8_t*>(line.data()),
                    static_cast<uint8_t>(line.size()));
   EndLineAndClear();

@@ -12,9 +12,9 @@
 
 namespace terminal {
 
-// The terminal build closes a complete walk with a summary line: it is
-// written on the virtual PC's screen where and as the terminal build writes
-// it. Returns whether the walk was complete.
+// The terminal build closes a walk with a summary line, also one stopped
+// on its way: it is written on the virtual PC's screen where and as the
+// terminal build writes it. Returns whether it was.
 bool AddRunSummary(sim::VirtualPc& pc);
 
 // After a help request the terminal build shows its Linux help below the

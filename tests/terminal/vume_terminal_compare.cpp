@@ -173,9 +173,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
   }
   const sim::Outcome outcome = sim::RunProgram(*pc);
   if (terminal::AddRunSummary(*pc)) {
-    printf(
-        "known difference applied: the summary line after a complete "
-        "walk\n");
+    printf("known difference applied: the summary line after the walk\n");
   }
   if (reading.help && terminal::AddLinuxHelp(*pc, outcome)) {
     printf("known difference applied: the Linux help below the usage\n");

@@ -5,6 +5,7 @@
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/shown_text.h"
 #include "platform/posix/process/console_break.h"
+#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/terminal_session.h"
 
 namespace {
@@ -38,11 +39,13 @@ void ConsoleSetTextAttr(uint8_t attr) {
 
 void ConsoleWriteChar(uint8_t code) {
   TheConsole().output.DrawCode(code);
+  posix::NoteWritten(&code, 1);
   ActOnBreak();
 }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   TheConsole().output.DrawCodes(codes, count);
+  posix::NoteWritten(codes, count);
   ActOnBreak();
 }
 
@@ -64,7 +67,10 @@ uint8_t ConsoleReadKey() {
   TheConsole().output.Flush();
   for (;;) {
     ActOnBreak();
-    if (const auto key = TheConsole().input.ReadKeyCode()) return *key;
+    if (const auto key = TheConsole().input.ReadKeyCode()) {
+      posix::NoteKeyRead(*key);
+      return *key;
+    }
   }
 }
 

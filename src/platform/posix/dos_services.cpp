@@ -2,10 +2,12 @@
 // the drive main installed; the current drive is C:, at its root.
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/way_out.h"
 
 namespace {
 posix::DosDrive* installed = nullptr;
+const FindRecord* transfer = nullptr;
 constexpr uint8_t kDriveC = 2;  // 0 is A:
 
 // A call that found the host short of descriptors or memory ends the run
@@ -23,23 +25,31 @@ DosDrive* InstalledDrive() { return installed; }
 }  // namespace posix
 
 void DosSetTransferAddress(FindRecord* record) {
+  transfer = record;
   if (installed != nullptr) installed->SetTransferAddress(record);
 }
 
 uint16_t DosFindFirst(const char* pattern, uint16_t attributes) {
-  return installed == nullptr
-             ? kDosPathNotFound
-             : Checked(installed->FindFirst(pattern, attributes));
+  const uint16_t code =
+      installed == nullptr ? kDosPathNotFound
+                           : Checked(installed->FindFirst(pattern, attributes));
+  posix::NoteFindFirst(pattern, attributes, transfer, code);
+  return code;
 }
 
 uint16_t DosFindNext() {
-  return installed == nullptr ? kDosNoMoreFiles
-                              : Checked(installed->FindNext());
+  const uint16_t code =
+      installed == nullptr ? kDosNoMoreFiles : Checked(installed->FindNext());
+  posix::NoteFindNext(transfer, code);
+  return code;
 }
 
 uint16_t DosDeleteFile(const char* path) {
-  return installed == nullptr ? kDosPathNotFound
-                              : Checked(installed->DeleteFile(path));
+  const uint16_t code = installed == nullptr
+                            ? kDosPathNotFound
+                            : Checked(installed->DeleteFile(path));
+  posix::NoteDeletion(code);
+  return code;
 }
 
 uint8_t DosCurrentDrive() { return kDriveC; }

@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include "platform/posix/command_line/command_arguments.h"
+#include "platform/posix/command_line/command_words.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/shown_text.h"
 #include "platform/posix/process/stack_room.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     return ShowVersion();
   }
   PlaceDrive(request, drive);
+  const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
+  drive.RehearseDeletions(words.dryRun);
+  if (words.trash) drive.UseTrash(posix::UsersTrashPlace());
   posix::KeepRequest(request);
   // All the console's and the process's state, as the drive's above.
   posix::TerminalSession session;

@@ -6,6 +6,8 @@
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/linux_help.h"
+#include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/terminal_session.h"
@@ -24,6 +26,47 @@ void ShowLinuxHelp() {
   }
 }
 
+// What the drive tells of the run beside the core's totals.
+posix::SummaryDetails SummaryDetails() {
+  posix::SummaryDetails details;
+  if (const posix::DosDrive* drive = posix::InstalledDrive()) {
+    details.rehearsed = drive->RehearsesDeletions();
+    details.toTrash = drive->UsesTrash();
+    details.protectedFiles = drive->leftBehind().protectedFiles;
+    details.directoriesWithExtension =
+        drive->leftBehind().directoriesWithExtension;
+  }
+  return details;
+}
+
+// The summary is shown once: a break while it is written ends the run
+// again, through the way out that would show it.
+bool summaryShown = false;
+
+void ShowSummary(const RunTotals& totals, const std::string& extension,
+                 const posix::SummaryDetails& details) {
+  summaryShown = true;
+  const std::string line = posix::SummaryLine(totals, extension, details);
+  // The last directory's line, if it had nothing to show, makes way.
+  posix::InstalledSession()->console.output.DropHeldRow();
+  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
+                 static_cast<uint8_t>(line.size()),
+                 totals.failed != 0 || totals.directoriesPassedOver != 0);
+}
+
+// A walk stopped on its way tells what it did so far, on a line of its
+// own.
+void ShowStoppedSummary() {
+  const posix::RunProgress& progress = posix::Progress();
+  if (summaryShown || !progress.searched) return;
+  if (!progress.atLineStart) {
+    ConsoleWriteText(reinterpret_cast<const uint8_t*>("\r\n"), 2);
+  }
+  posix::SummaryDetails details = SummaryDetails();
+  details.stopped = true;
+  ShowSummary(progress.totals, "", details);
+}
+
 // One level of the walk and everything it calls, with room to spare: the
 // deepest call below a level reads a directory into a 32 KiB buffer, and a
 // sanitizer's build makes every frame larger.
@@ -38,18 +81,19 @@ uint8_t ReadCommandTail(const uint8_t** text) {
 
 void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
                      uint8_t length) {
-  const std::string line = posix::SummaryLine(
-      totals, std::string(reinterpret_cast<const char*>(extension), length));
-  const bool failed = totals.failed != 0 || totals.directoriesPassedOver != 0;
-  // The last directory's line, if it had nothing to show, makes way.
-  posix::InstalledSession()->console.output.DropHeldRow();
-  ShowRunSummary(reinterpret_cast<const uint8_t*>(line.data()),
-                 static_cast<uint8_t>(line.size()), failed);
+  ShowSummary(totals,
+              std::string(reinterpret_cast<const char*>(extension), length),
+              SummaryDetails());
 }
 
-bool ProcessHasRoomForLevel() { return posix::StackHasRoom(kStackForLevel); }
+bool ProcessHasRoomForLevel() {
+  const bool room = posix::StackHasRoom(kStackForLevel);
+  if (!room) posix::NoteLevelRefused();
+  return room;
+}
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
+  if (StoppedByUser() && !showFaultReport) ShowStoppedSummary();
   if (posix::KeptHelpRequest() && status == kStatusNothingFailed &&
       !showFaultReport) {
     ShowLinuxHelp();

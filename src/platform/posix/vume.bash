@@ -1,7 +1,7 @@
 # bash completion for vume: its switches, and directories to start in.
 _vume() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local switches="/b -b /e -e -h --help --version --"
+  local switches="/b -b /e -e -n --dry-run --trash -h --help --version --"
   local word
   # After "--" every word is a directory or an extension.
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do

@@ -20,6 +20,18 @@ TEST(CommandWords, SwitchesStandAnywhere) {
   EXPECT_EQ(words.operands, (Words{".tmp"}));
 }
 
+TEST(CommandWords, ADryRunIsABatchRunAndTheTrashASwitchOfItsOwn) {
+  const posix::CommandWords words = Read({".tmp", "-n", "--trash"});
+  EXPECT_TRUE(words.dryRun);
+  EXPECT_TRUE(words.trash);
+  EXPECT_EQ(words.switches, (Words{"/b"}));
+  EXPECT_TRUE(Read({"--dry-run"}).dryRun);
+  EXPECT_FALSE(Read({"-b", "/e"}).dryRun || Read({"-b", "/e"}).trash);
+  // Only these spellings: -N is no dry run.
+  EXPECT_EQ(Read({"-N"}).unknownOption, "-N");
+  EXPECT_FALSE(Read({"--", "-n", "--trash"}).dryRun);
+}
+
 TEST(CommandWords, HelpVersionAndUnknownOptions) {
   for (const char* help : {"-h", "--help", "/?", "?", "/h", "/H"}) {
     EXPECT_TRUE(Read({".tmp", help}).help) << help;

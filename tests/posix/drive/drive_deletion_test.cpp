@@ -30,23 +30,29 @@ TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
     const char* path;
     const char* host;  // what must still exist afterwards; nullptr: gone
     bool deleted;
+    const char* reason;  // what the error line adds
   };
+  constexpr char kNotShown[] = "not among the files shown";
+  constexpr char kNoSuchFile[] = "No such file or directory";
   const Case cases[] = {
-      {"C:\\docs\\locked.bak", "docs/locked.bak", false},
-      {"C:\\docs\\HIDDEN~1.BAK", "docs/.hidden.bak", false},
-      {"C:\\docs\\dir.bak", "docs/dir.bak", false},
-      {"C:\\docs\\link.bak", "docs/link.bak", false},
-      {"C:\\docs\\pipe.bak", "docs/pipe.bak", false},
-      {"C:\\docs\\*.bak", "docs/plain.bak", false},      // no wildcards
-      {"C:\\docs\\PLAIN.BAK", "docs/plain.bak", false},  // another name
-      {"C:\\docs\\gone.bak", nullptr, false},
-      {"D:\\docs\\plain.bak", "docs/plain.bak", false},
-      {"C:\\..\\outside\\target.bak", nullptr, false},
-      {"c:\\docs\\plain.bak", nullptr, true},
+      {"C:\\docs\\locked.bak", "docs/locked.bak", false, "read-only"},
+      {"C:\\docs\\HIDDEN~1.BAK", "docs/.hidden.bak", false, "hidden"},
+      {"C:\\docs\\dir.bak", "docs/dir.bak", false, kNotShown},
+      {"C:\\docs\\link.bak", "docs/link.bak", false, kNotShown},
+      {"C:\\docs\\pipe.bak", "docs/pipe.bak", false, kNotShown},
+      // No wildcards, and no other name in another letter case.
+      {"C:\\docs\\*.bak", "docs/plain.bak", false, kNoSuchFile},
+      {"C:\\docs\\PLAIN.BAK", "docs/plain.bak", false, kNoSuchFile},
+      {"C:\\docs\\gone.bak", nullptr, false, kNoSuchFile},
+      {"D:\\docs\\plain.bak", "docs/plain.bak", false, kNoSuchFile},
+      {"C:\\..\\outside\\target.bak", nullptr, false, kNoSuchFile},
+      {"c:\\docs\\plain.bak", nullptr, true, ""},
   };
   for (const Case& c : cases) {
     const uint16_t code = DosDeleteFile(c.path);
     EXPECT_EQ(code == kDosOk, c.deleted) << c.path << " gave " << code;
+    EXPECT_EQ(drive_.TakeFailureReason(), c.reason) << c.path;
+    EXPECT_EQ(drive_.TakeFailureReason(), "") << "told once: " << c.path;
     if (c.host != nullptr) {
       EXPECT_TRUE(Exists(OnDrive(c.host))) << c.path;
     }
@@ -417,6 +423,72 @@ TEST_F(DriveTest, AHostShortOfDescriptorsOrMemoryIsToldWithItsReason) {
     posix::hostCalls = kSystemCalls;
     EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
   }
+}
+
+// The error every unlink fails with, and the one every statx fails with.
+int unlinkError = 0;
+int statxError = 0;
+
+int UnlinkAtFailing(int, const char*, int) {
+  errno = unlinkError;
+  return -1;
+}
+
+int StatxFailing(int, const char*, int, unsigned, struct statx*) {
+  errno = statxError;
+  return -1;
+}
+
+TEST_F(DriveTest, AFailedCallIsToldWithTheHostsReasonInEnglish) {
+  MakeDirectory(OnDrive("sub"));
+  MakeFile(OnDrive("sub/a.bak"));
+  MakeFile(OnDrive("sub/b.bak"));
+  ASSERT_EQ(NamesFound("C:\\sub\\*.BAK").size(), 2u);
+  posix::hostCalls.unlinkat = UnlinkAtFailing;
+  struct Case {
+    int error;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{EACCES, "Permission denied"}, Case{EROFS, "Read-only file system"},
+        Case{EIO, "Input/output error"}}) {
+    unlinkError = c.error;
+    EXPECT_NE(DosDeleteFile("C:\\sub\\a.bak"), kDosOk);
+    EXPECT_EQ(drive_.TakeFailureReason(), c.reason);
+  }
+  posix::hostCalls = kSystemCalls;
+
+  // A pass that broke off: its reason comes again when a later search of
+  // the directory ends, as the program then tells of the directory.
+  FindRecord pass = {};
+  DosSetTransferAddress(&pass);
+  ASSERT_EQ(DosFindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+  statxError = EIO;
+  posix::hostCalls.statx = StatxFailing;
+  EXPECT_NE(DosFindNext(), kDosNoMoreFiles);
+  EXPECT_EQ(drive_.TakeFailureReason(), "Input/output error");
+  posix::hostCalls = kSystemCalls;
+  FindRecord walk = {};
+  DosSetTransferAddress(&walk);
+  uint16_t code = DosFindFirst("C:\\sub\\*.", kAttrDirectory);
+  while (code == kDosOk) {
+    EXPECT_EQ(drive_.TakeFailureReason(), "");
+    code = DosFindNext();
+  }
+  EXPECT_EQ(code, kDosNoMoreFiles);
+  EXPECT_EQ(drive_.TakeFailureReason(), "Input/output error");
+
+  // A directory whose search fails from its start fails alike later, with
+  // the same reason.
+  MakeDirectory(OnDrive("shut"));
+  openingError = EACCES;
+  posix::hostCalls.openat = OpenAtFailing;
+  posix::hostCalls.openat2 = OpenAt2Failing;
+  EXPECT_NE(DosFindFirst("C:\\shut\\*.BAK", kAttrArchive), kDosOk);
+  EXPECT_EQ(drive_.TakeFailureReason(), "Permission denied");
+  posix::hostCalls = kSystemCalls;
+  EXPECT_NE(DosFindFirst("C:\\shut\\*.", kAttrDirectory), kDosOk);
+  EXPECT_EQ(drive_.TakeFailureReason(), "Permission denied");
 }
 
 TEST_F(DriveTest, TheCurrentDirectoryIsTheRootOfDriveC) {

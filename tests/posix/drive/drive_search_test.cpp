@@ -78,6 +78,44 @@ TEST_F(DriveTest, HiddenSystemAndDirectoriesOnlyWhenAskedFor) {
             (std::vector<FoundEntry>{{"docs", kAttrDirectory}}));
 }
 
+TEST_F(DriveTest, WhatASearchPassesOverByDesignIsCountedOnce) {
+  MakeFile(OnDrive("plain.bak"));
+  MakeFile(OnDrive("locked.bak"), 0444);
+  MakeFile(OnDrive(".hidden.bak"));
+  MakeFile(OnDrive(".locked-and-hidden.bak"), 0444);
+  ASSERT_EQ(symlink("plain.bak", OnDrive("link.bak").c_str()), 0);
+  ASSERT_EQ(mkfifo(OnDrive("pipe.bak").c_str(), 0644), 0);
+  MakeFile(OnDrive("x.bakery"));      // no BAK file at all
+  MakeFile(OnDrive("notes.1"));       // a file, not a directory
+  MakeDirectory(OnDrive("dir.bak"));  // a directory, not a file
+  MakeDirectory(OnDrive("v1.2"));
+  MakeDirectory(OnDrive(".git"));  // hidden: never walked, /e or not
+  ASSERT_EQ(symlink("v1.2", OnDrive("v2.0").c_str()), 0);  // a link
+  MakeDirectory(OnDrive("docs"));
+  for (const bool withoutTypes : {false, true}) {
+    SCOPED_TRACE(withoutTypes ? "without entry types" : "with entry types");
+    posix::DosDrive drive;
+    posix::InstallDosDrive(&drive);
+    ASSERT_TRUE(drive.Mount(root_.c_str()));
+    drive.tree().ListWithoutTypes(withoutTypes);
+    // The read-only file is shown, as DOS shows it; the program passes it
+    // over, and it counts as left all the same.
+    EXPECT_EQ(
+        Sorted(FindAll("C:\\*.BAK", kAttrArchive)),
+        (std::vector<FoundEntry>{{"locked.bak", kAttrReadOnly | kAttrArchive},
+                                 {"plain.bak", kAttrArchive}}));
+    EXPECT_EQ(drive.leftBehind().protectedFiles, 5u);
+    EXPECT_EQ(Sorted(FindAll("C:\\*.", kAttrDirectory)),
+              (std::vector<FoundEntry>{{"docs", kAttrDirectory}}));
+    EXPECT_EQ(drive.leftBehind().directoriesWithExtension, 2u);
+    // A walk with /e passes none over; the counts stand.
+    FindAll("C:\\*.*", kAttrDirectory);
+    EXPECT_EQ(drive.leftBehind().protectedFiles, 5u);
+    EXPECT_EQ(drive.leftBehind().directoriesWithExtension, 2u);
+    posix::InstallDosDrive(&drive_);
+  }
+}
+
 TEST_F(DriveTest, SubdirectoriesHaveDotEntriesAndTheRootHasNone) {
   MakeDirectory(OnDrive("docs"));
   MakeFile(OnDrive("docs/a.bak"));

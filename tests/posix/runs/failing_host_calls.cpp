@@ -5,8 +5,12 @@
 //   VUME_TEST_FAIL_CALL=N    the Nth host call of the file layer fails
 //   VUME_TEST_FAIL_ERROR=E   with errno E (a number)
 //   VUME_TEST_LOG=path       receives "failed CALL E" when the failure is
-//                            made, and "code C" for every DOS code other
-//                            than 0 and 18 the drive hands the DOS side
+//                            made, "code C" for every DOS code other
+//                            than 0 and 18 the drive hands the DOS side,
+//                            and at the end of a complete walk the
+//                            program's totals and those the terminal
+//                            build followed on its own for a stopped run:
+//                            "totals D K F P" and "progress D K F P"
 //
 // A failed close still closes the descriptor, as Linux does.
 #include <errno.h>
@@ -19,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/host_calls.h"
+#include "platform/posix/process/run_progress.h"
 
 namespace {
 long callsMade = 0;
@@ -79,6 +84,25 @@ int FStatFs(int fd, struct statfs* status) {
   return FailsNow("fstatfs") ? -1 : system.fstatfs(fd, status);
 }
 
+int MkdirAt(int dirFd, const char* path, mode_t mode) {
+  return FailsNow("mkdirat") ? -1 : system.mkdirat(dirFd, path, mode);
+}
+
+int CreateAt(int dirFd, const char* path, int flags, mode_t mode) {
+  return FailsNow("createat") ? -1 : system.createat(dirFd, path, flags, mode);
+}
+
+ssize_t Write(int fd, const void* buffer, size_t size) {
+  return FailsNow("write") ? -1 : system.write(fd, buffer, size);
+}
+
+int RenameAt2(int fromDirFd, const char* from, int toDirFd, const char* to,
+              unsigned flags) {
+  return FailsNow("renameat2")
+             ? -1
+             : system.renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+
 // Before main: the table is constant-initialised, so it is already filled.
 const bool installed = [] {
   const char* call = getenv("VUME_TEST_FAIL_CALL");
@@ -91,8 +115,9 @@ const bool installed = [] {
   failAt = atol(call);
   failError = atoi(error);
   system = posix::hostCalls;
-  posix::hostCalls = {OpenAt,   OpenAt2, Statx, GetDents64,
-                      UnlinkAt, Close,   LSeek, FStatFs};
+  posix::hostCalls = {OpenAt,   OpenAt2,  Statx, GetDents64,
+                      UnlinkAt, Close,    LSeek, FStatFs,
+                      MkdirAt,  CreateAt, Write, RenameAt2};
   return true;
 }();
 
@@ -129,5 +154,22 @@ uint16_t __wrap__ZN5posix8DosDrive8FindNextEv(posix::DosDrive* drive) {
 uint16_t __wrap__ZN5posix8DosDrive10DeleteFileEPKc(posix::DosDrive* drive,
                                                    const char* path) {
   return Logged(__real__ZN5posix8DosDrive10DeleteFileEPKc(drive, path));
+}
+
+void __real__Z15ReportRunTotalsRK9RunTotalsPKhh(const RunTotals& totals,
+                                                const uint8_t* extension,
+                                                uint8_t length);
+
+void __wrap__Z15ReportRunTotalsRK9RunTotalsPKhh(const RunTotals& totals,
+                                                const uint8_t* extension,
+                                                uint8_t length) {
+  const RunTotals& followed = posix::Progress().totals;
+  char line[160];
+  Log(line,
+      snprintf(line, sizeof line, "totals %u %u %u %u\nprogress %u %u %u %u\n",
+               totals.deleted, totals.kept, totals.failed,
+               totals.directoriesPassedOver, followed.deleted, followed.kept,
+               followed.failed, followed.directoriesPassedOver));
+  __real__Z15ReportRunTotalsRK9RunTotalsPKhh(totals, extension, length);
 }
 }

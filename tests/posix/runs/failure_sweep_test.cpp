@@ -42,7 +42,13 @@ const RunKind kRuns[] = {
     {"batch", {"/b"}, ""},
     {"interactive", {}, "y\nn\ny\ny\nn\ny\ny\ny\ny\ny\n"},
     {"from a start directory", {"docs", "/b"}, ""},
+    {"to the trash", {"--trash", "/b"}, ""},
 };
+
+bool ToTrash(const RunKind& kind) {
+  return std::find(kind.arguments.begin(), kind.arguments.end(), "--trash") !=
+         kind.arguments.end();
+}
 
 struct ErrorKind {
   int error;
@@ -61,7 +67,12 @@ struct Outcome {
   std::string output;
   std::string failedCall;  // "" when the run made fewer calls
   std::set<unsigned> codes;
-  std::set<std::string> left;  // files, lower case, below the drive
+  std::set<std::string> left;     // files, lower case, below the drive
+  std::set<std::string> trashed;  // as Trashed() gives them
+  // At the end of a complete walk: the program's totals, and those the
+  // terminal build followed for a run stopped on its way.
+  std::vector<unsigned> totals;
+  std::vector<unsigned> progress;
 };
 
 std::string Lower(std::string text) {
@@ -73,6 +84,7 @@ class FailureSweepTest : public TemporaryDriveTest {
  protected:
   void MakeTree() {
     fs::remove_all(drive_);
+    fs::remove_all(Home());
     for (const char* const* list : {kDeletable, kProtected}) {
       const size_t count =
           list == kDeletable ? std::size(kDeletable) : std::size(kProtected);
@@ -83,6 +95,39 @@ class FailureSweepTest : public TemporaryDriveTest {
       }
     }
     chmod((drive_ + "/locked.bak").c_str(), 0444);
+  }
+
+  std::string Home() const { return base_ + "/home"; }
+
+  // The files the trash holds, each by the path its info file gives
+  // (lower case, below the drive); "(no info) NAME" for a file without
+  // one, "(no file) NAME" for an info file without its file.
+  std::set<std::string> Trashed() const {
+    const std::string trash = Home() + "/.local/share/Trash";
+    std::set<std::string> trashed;
+    std::set<std::string> files;
+    if (fs::is_directory(trash + "/files")) {
+      for (const auto& entry : fs::directory_iterator(trash + "/files")) {
+        files.insert(entry.path().filename().string());
+      }
+    }
+    if (fs::is_directory(trash + "/info")) {
+      for (const auto& entry : fs::directory_iterator(trash + "/info")) {
+        std::string name = entry.path().filename().string();
+        name.resize(name.rfind(".trashinfo"));
+        const std::string text = ReadWholeFile(entry.path().string());
+        const size_t path = text.find("Path=" + drive_ + "/");
+        if (files.erase(name) == 0 || path == std::string::npos) {
+          trashed.insert("(no file) " + name);
+          continue;
+        }
+        const size_t start = path + 5 + drive_.size() + 1;
+        trashed.insert(
+            Lower(text.substr(start, text.find('\n', start) - start)));
+      }
+    }
+    for (const std::string& name : files) trashed.insert("(no info) " + name);
+    return trashed;
   }
 
   std::set<std::string> FilesLeft() const {
@@ -108,6 +153,8 @@ class FailureSweepTest : public TemporaryDriveTest {
       setsid();
       if (chdir(drive_.c_str()) != 0) _exit(126);
       setenv("PWD", drive_.c_str(), 1);
+      setenv("HOME", Home().c_str(), 1);
+      unsetenv("XDG_DATA_HOME");
       setenv("VUME_TEST_FAIL_CALL", std::to_string(failAt).c_str(), 1);
       setenv("VUME_TEST_FAIL_ERROR", std::to_string(error).c_str(), 1);
       setenv("VUME_TEST_LOG", log.c_str(), 1);
@@ -139,9 +186,15 @@ class FailureSweepTest : public TemporaryDriveTest {
         unsigned code = 0;
         lines >> code;
         outcome.codes.insert(code);
+      } else if (word == "totals" || word == "progress") {
+        std::vector<unsigned>& counts =
+            word == "totals" ? outcome.totals : outcome.progress;
+        counts.assign(4, 0);
+        for (unsigned& count : counts) lines >> count;
       }
     }
     outcome.left = FilesLeft();
+    outcome.trashed = Trashed();
     return outcome;
   }
 };
@@ -151,7 +204,10 @@ std::set<std::string> ReportedDeleted(const std::string& output) {
   std::set<std::string> deleted;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("VUMED") == std::string::npos) continue;
+    const bool taken =
+        line.find("\u00BB VUMED") != std::string::npos ||
+        line.find("\u00BB moved to the trash") != std::string::npos;
+    if (!taken) continue;
     // "./sub/a.bak   >>> VUMED", "docs/a.bak   >>> VUMED", or
     // ">>> Erase ./sub/a.bak ? [Y/N] y  >>> VUMED"
     const size_t erase = line.find("Erase ");
@@ -175,7 +231,12 @@ TEST_F(FailureSweepTest, EveryHostCallFailsInTurnAndNothingIsLostUnsaid) {
   for (const RunKind& kind : kRuns) {
     const Outcome clean = Run(kind, 0, 0);
     ASSERT_EQ(clean.status, 0) << kind.name << clean.output;
+    ASSERT_EQ(clean.totals.size(), 4u) << kind.name << clean.output;
+    EXPECT_EQ(clean.progress, clean.totals) << kind.name;
     ASSERT_LT(clean.left.size(), std::size(kDeletable) + std::size(kProtected));
+    if (ToTrash(kind)) {
+      EXPECT_EQ(clean.trashed.size(), std::size(kDeletable)) << clean.output;
+    }
     for (const ErrorKind& error : kErrors) {
       for (long failAt = 1;; ++failAt) {
         const Outcome run = Run(kind, failAt, error.error);
@@ -189,13 +250,19 @@ TEST_F(FailureSweepTest, EveryHostCallFailsInTurnAndNothingIsLostUnsaid) {
           EXPECT_EQ(run.left.count(Lower(name)), 1u) << name;
         }
         const std::set<std::string> reported = ReportedDeleted(run.output);
+        std::set<std::string> gone;
         for (const char* name : kDeletable) {
-          const bool gone = run.left.count(Lower(name)) == 0;
-          EXPECT_EQ(gone, reported.count(Lower(name)) == 1) << name;
+          if (run.left.count(Lower(name)) == 0) gone.insert(Lower(name));
         }
+        EXPECT_EQ(gone, reported);
+        // Into the trash, each gone file with its info file, and nothing
+        // else there.
+        EXPECT_EQ(run.trashed, ToTrash(kind) ? gone : std::set<std::string>());
         if (TellsOfAFailure(run.output)) {
           EXPECT_NE(run.status, 0);
         }
+        // Followed call by call, the counts are the program's own.
+        EXPECT_EQ(run.progress, run.totals);
         // An entry the host says is gone is passed over in silence.
         const bool vanished =
             error.error == ENOENT && run.failedCall == "statx";

@@ -92,8 +92,12 @@ TEST_F(PlainRunTest, TheEndOfTheInputAnswersLikeCtrlC) {
   EXPECT_EQ(Exists("a.bak") + Exists("b.bak"), 1) << output_;
   EXPECT_NE(output_.find("? [Y/N] y  \u00BB\u00BB\u00BB VUMED"),
             std::string::npos);
-  ASSERT_EQ(output_.size() >= 9, true);
-  EXPECT_EQ(output_.substr(output_.size() - 9), " ? [Y/N] ") << output_;
+  // The question stays unanswered; what the run did follows below it.
+  const std::string end =
+      " ? [Y/N] \nstopped: 1 file deleted, 0 kept, 0 failed, 0 directories "
+      "passed over\n";
+  ASSERT_GE(output_.size(), end.size());
+  EXPECT_EQ(output_.substr(output_.size() - end.size()), end) << output_;
 }
 
 // The files asked about, in the order asked, each with what followed its
@@ -137,6 +141,30 @@ TEST_F(PlainRunTest, EachLineOfInputAnswersOneQuestion) {
   }
 }
 
+TEST_F(PlainRunTest, TheSummaryTellsWhatWasLeftAndWhyAndNothingFailed) {
+  MakeFile("a.bak");
+  MakeFile("ro.bak");
+  ASSERT_EQ(chmod((drive_ + "/ro.bak").c_str(), 0444), 0);
+  MakeFile(".hidden.bak");
+  ASSERT_EQ(symlink("a.bak", (drive_ + "/link.bak").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(drive_ + "/v1.2"));
+  MakeFile("v1.2/y.bak");
+  ASSERT_EQ(Run({"/b"}, ""), 0) << output_;
+  EXPECT_NE(output_.find("\n1 file deleted, 0 kept, 0 failed, 0 directories "
+                         "passed over; left: 3 protected files, 1 directory "
+                         "with an extension (/e walks it)\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_TRUE(Exists("v1.2/y.bak"));
+  // /e walks it; the rest stays all the same.
+  ASSERT_EQ(Run({"/b", "/e"}, ""), 0) << output_;
+  EXPECT_NE(output_.find("\n1 file deleted, 0 kept, 0 failed, 0 directories "
+                         "passed over; left: 3 protected files\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_FALSE(Exists("v1.2/y.bak"));
+}
+
 TEST_F(PlainRunTest, ATreeDeeperThanADosPathIsWalkedToTheBottom) {
   // Twelve levels make a path far longer than DOS's 64 characters.
   std::string bottom;
@@ -167,8 +195,9 @@ TEST_F(PlainRunTest, ADirectoryThatCannotBeReadIsSaidToBePassedOver) {
   // case is the name layer's business).
   std::string lower = output_;
   for (char& c : lower) c = static_cast<char>(tolower(c));
+  // The host's reason follows the marks.
   EXPECT_NE(lower.find("./shut\n  \u00BB\u00BB\u00BB error reading this "
-                       "directory! \u00AB\u00AB\u00AB"),
+                       "directory! \u00AB\u00AB\u00AB  permission denied\n"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("1 directory passed over"), std::string::npos)
@@ -188,7 +217,7 @@ TEST_F(PlainRunTest, ADirectoryListedButNotSearchableIsSaidToBePassedOver) {
   if (status == kCannotChangeUser) GTEST_SKIP() << "cannot become nobody";
   EXPECT_EQ(status, 1) << output_;
   EXPECT_NE(output_.find("./listed\n  \u00BB\u00BB\u00BB ERROR reading this "
-                         "directory! \u00AB\u00AB\u00AB"),
+                         "directory! \u00AB\u00AB\u00AB  Permission denied\n"),
             std::string::npos)
       << output_;
   EXPECT_NE(output_.find("1 file deleted, 0 kept, 0 failed, 1 directory "

@@ -61,8 +61,9 @@ class PlainStatusTest : public TemporaryDriveTest {
   // program starts, as nohup leaves SIGHUP.
   void Start(const std::vector<std::string>& arguments, int outputFd = -1,
              const std::vector<int>& ignored = {}) {
-    // What the last run wrote must not be taken for this run's.
-    unlink(output_.c_str());
+    // Emptied before the program starts: what an earlier run left there
+    // must never be taken for what this one shows.
+    if (outputFd < 0) std::ofstream(output_, std::ios::trunc);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     child_ = fork();
@@ -203,7 +204,7 @@ TEST_F(PlainStatusTest, ABackupWrittenAnewWhileItsQuestionWaitsIsKept) {
                << kTries << " tries; the drive's own test covers the check";
 }
 
-TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
+TEST_F(PlainStatusTest, TheSummaryClosesEveryWalkAStoppedOneWithItsCounts) {
   struct Case {
     std::vector<std::string> arguments;
     const char* keys;
@@ -216,7 +217,16 @@ TEST_F(PlainStatusTest, TheSummaryClosesACompleteWalkOnly) {
        "over\n"},
       {{".tmp", "/b"}, "", "no files with the extension TMP\n"},
       {{"."}, "", "no files without an extension\n"},
-      {{"/e"}, "\x03\n", nullptr},    // stopped: the totals are not the tree's
+      // Stopped: what it did so far, on a line of its own below the
+      // question, and nothing of what it left.
+      {{"/e"},
+       "\x03\n",
+       "? [Y/N] \nstopped: 0 files deleted, 0 kept, 0 failed, 0 directories "
+       "passed over\n"},
+      {{"/e"},
+       "n\n\x03\n",
+       "? [Y/N] n\nstopped: 0 files deleted, 1 kept, 0 failed, 0 directories "
+       "passed over\n"},
       {{"D:\\", "/b"}, "", nullptr},  // nothing could be searched
   };
   for (const Case& c : cases) {
@@ -253,6 +263,19 @@ TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
     ASSERT_TRUE(WaitForExit()) << Output();
     EXPECT_EQ(Finish(), 128 + signal);
     EXPECT_TRUE(signalled_);
+    // What the run did, on a line of its own right below the question
+    // (and the break's ^C, when the break came while the question was
+    // being read).
+    const std::string stopped =
+        "\nstopped: 0 files deleted, 0 kept, 0 failed, 0 directories passed "
+        "over\n";
+    const std::string output = Output();
+    const size_t line = output.rfind(stopped);
+    ASSERT_NE(line, std::string::npos) << output;
+    EXPECT_EQ(line + stopped.size(), output.size()) << output;
+    const std::string before = output.substr(0, line);
+    EXPECT_TRUE(before.ends_with("? [Y/N] ") || before.ends_with("? [Y/N] ^C"))
+        << output;
     EXPECT_TRUE(Exists("a.bak"));
   }
 }

@@ -38,6 +38,12 @@ CommandWords ReadCommandWords(int argc, const char* const* argv) {
       words.help = true;
     } else if (word == "--version") {
       words.version = true;
+    } else if (word == "-n" || word == "--dry-run") {
+      // Runs as batch mode would, with its refusals.
+      words.dryRun = true;
+      TakeSwitch("/b", words);
+    } else if (word == "--trash") {
+      words.trash = true;
     } else if (word[0] == '-') {
       if (words.unknownOption.empty()) words.unknownOption = word;
     } else {

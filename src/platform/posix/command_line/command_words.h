@@ -10,7 +10,10 @@ namespace posix {
 struct CommandWords {
   bool help = false;     // -h, --help, /?, ?, /h
   bool version = false;  // --version
-  // /b, -b, /e, -e in any letter case, as typed, each spelling once.
+  bool dryRun = false;   // -n, --dry-run: a batch run that deletes nothing
+  bool trash = false;    // --trash: files go to the trash, not away
+  // /b, -b, /e, -e in any letter case, as typed, each spelling once; a
+  // dry run adds /b.
   std::vector<std::string> switches;
   std::vector<std::string> operands;  // in the order given
   std::string unknownOption;          // the first word like -x, if any

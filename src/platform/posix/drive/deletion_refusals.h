@@ -18,8 +18,14 @@ struct DeletionCandidate {
   const HostFacts& file;       // the entry the name stands for now
 };
 
-// The DOS error a deletion of candidate is refused with; kDosOk when none
-// of the reasons applies and the file may go.
-uint16_t DeletionRefusal(const DeletionCandidate& candidate,
-                         const HostTree& tree);
+// Why a deletion is refused: the DOS error, and the reason in words for
+// the error line.
+struct Refusal {
+  uint16_t code;  // kDosOk when none of the reasons applies
+  const char* reason;
+};
+
+// The refusal of a deletion of candidate; code kDosOk when the file may go.
+Refusal DeletionRefusal(const DeletionCandidate& candidate,
+                        const HostTree& tree);
 }  // namespace posix

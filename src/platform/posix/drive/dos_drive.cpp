@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/drive/dos_errors.h"
 #include "platform/posix/host/host_calls.h"
+#include "platform/posix/host/host_reason.h"
 #include "platform/posix/names/dos_path.h"
 #include "platform/posix/names/host_name_match.h"
 #include "platform/shared/dos_wildcard.h"
@@ -39,6 +41,7 @@ bool DosDrive::Mount(const char* hostDirectory) {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
+  brokenSearches_.clear();
   names_.Forget();
   return tree_.Mount(hostDirectory);
 }
@@ -47,6 +50,7 @@ bool DosDrive::MoveRootTo(const std::string& hostPath) {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
+  brokenSearches_.clear();
   names_.Forget();  // its tables name paths below the old root
   return tree_.MoveRootTo(hostPath);
 }
@@ -55,6 +59,7 @@ void DosDrive::Unmount() {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
+  brokenSearches_.clear();
   names_.Forget();
   tree_.Unmount();
 }
@@ -85,14 +90,14 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
                                     uint8_t& attributes, uint16_t& failure) {
   if (search.dotEntries && position < 2) {
     attributes = kAttrDirectory;
-    return Excluded(attributes, search.attributes) ? Verdict::kSkip
+    return Excluded(attributes, search.attributes) ? Verdict::kExclude
                                                    : Verdict::kShow;
   }
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
   const std::string& hostName = search.listing.names[index];
   const uint8_t type = search.listing.types[index];
   attributes = AttributesByType(type, hostName);
-  if (Excluded(attributes, search.attributes)) return Verdict::kSkip;
+  if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
   // Links, devices, FIFOs and sockets are told by type alone; files and
   // directories need the stat for read-only and mount points.
   if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) {
@@ -105,12 +110,12 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
       (type == DT_DIR ? ExamineDirectory(search, dirFd, hostName, facts)
                       : tree_.SettledEntryFacts(dirFd, hostName, facts));
   if (!examined) {
-    if (dirFd >= 0 && errno == ENOENT) return Verdict::kSkip;
+    if (dirFd >= 0 && errno == ENOENT) return Verdict::kGone;
     failure = SearchFailure(errno, search.hostPath);
     return Verdict::kFail;
   }
   attributes = tree_.DosAttributes(facts, hostName);
-  if (Excluded(attributes, search.attributes)) return Verdict::kSkip;
+  if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
   if ((attributes & kNotAPlainFile) == 0) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
@@ -138,6 +143,42 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
   return tree_.EntryFacts(dirFd, hostName, facts);
 }
 
+// A file a search for files matched but the program never takes: one it
+// is not shown (hidden, no plain file, on another file system), or one it
+// is shown read-only.
+void DosDrive::CountIfProtected(const Search& search, uint8_t attributes) {
+  constexpr uint8_t kProtected = kAttrReadOnly | kAttrHidden | kAttrSystem;
+  if ((search.attributes & kAttrDirectory) == 0 &&
+      (attributes & kAttrDirectory) == 0 && (attributes & kProtected) != 0) {
+    ++left_.protectedFiles;
+  }
+}
+
+// A directory on the drive, not hidden, that a search for directories
+// without an extension passed over for its extension alone.
+void DosDrive::CountIfDirectoryWithExtension(Search& search,
+                                             uint32_t position) {
+  if ((search.attributes & kAttrDirectory) == 0 ||
+      (search.pattern != "*." && search.pattern != "*") ||
+      (search.dotEntries && position < 2)) {
+    return;
+  }
+  const uint32_t index = position - (search.dotEntries ? 2 : 0);
+  const std::string& hostName = search.listing.names[index];
+  const uint8_t type = search.listing.types[index];
+  if (IsHiddenName(hostName) || hostName.find('.') == std::string::npos ||
+      (type != DT_DIR && type != DT_UNKNOWN)) {
+    return;
+  }
+  // Mount points are never walked, /e or not.
+  HostFacts facts;
+  const int dirFd = searches_.DirectoryFd(search);
+  if (dirFd >= 0 && tree_.EntryFacts(dirFd, hostName, facts) &&
+      S_ISDIR(facts.mode) && tree_.IsOnDrive(facts)) {
+    ++left_.directoriesWithExtension;
+  }
+}
+
 uint16_t DosDrive::NextMatch(FindRecord& record) {
   uint32_t position = 0;
   Search* search = searches_.Find(record, position);
@@ -145,13 +186,20 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   std::string shown;
   while (position < search->Count()) {
     const uint32_t current = position++;
-    if (!Matches(*search, current, shown)) continue;
+    if (!Matches(*search, current, shown)) {
+      CountIfDirectoryWithExtension(*search, current);
+      continue;
+    }
     uint8_t attributes = 0;
     uint16_t failure = kDosOk;
     const Verdict verdict = Examine(*search, current, attributes, failure);
-    if (verdict == Verdict::kSkip) continue;
+    if (verdict == Verdict::kExclude || verdict == Verdict::kShow) {
+      CountIfProtected(*search, attributes);
+    }
+    if (verdict == Verdict::kExclude || verdict == Verdict::kGone) continue;
     if (verdict == Verdict::kFail) {
       // Never ends as if the search were complete.
+      brokenSearches_[search->hostPath] = failureReason_;
       searches_.Close(record);
       return failure;
     }
@@ -159,13 +207,22 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
     searches_.SetPosition(record, position);
     return kDosOk;
   }
+  const auto broken = brokenSearches_.find(search->hostPath);
+  if (broken != brokenSearches_.end()) failureReason_ = broken->second;
   searches_.Close(record);
   return kDosNoMoreFiles;
 }
 
 uint16_t DosDrive::SearchFailure(int error, const std::string& hostPath) {
   tree_.NoteFailure(error, "search", hostPath);
+  failureReason_ = HostReason(error);
   return DosErrorFor(error, Failing::kDirectory);
+}
+
+std::string DosDrive::TakeFailureReason() {
+  std::string reason;
+  reason.swap(failureReason_);
+  return reason;
 }
 
 // The directory opened, its facts and entries: the entries kept from an
@@ -192,24 +249,28 @@ bool DosDrive::ReadListing(const ParkedDirectory& directory, HostFacts& facts,
 }
 
 uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
+  BeginCall();
   if (transfer_ == nullptr) return kDosPathNotFound;
   // The record now serves the new search: DOS forgets the old one.
   searches_.Close(*transfer_);
   DosPath path;
-  if (!ParseDosPath(pattern, path) || path.last.empty()) {
+  auto search = std::make_unique<Search>();
+  if (!ParseDosPath(pattern, path) || path.last.empty() ||
+      names_.HostPathOf(path.directories, search->hostPath) != kDosOk) {
+    failureReason_ = HostReason(ENOENT);
     return kDosPathNotFound;
   }
-  auto search = std::make_unique<Search>();
-  const uint16_t found = names_.HostPathOf(path.directories, search->hostPath);
-  if (found != kDosOk) return found;
   const std::string hostPath = search->hostPath;
   const auto failed = failedSearches_.find(hostPath);
-  if (failed != failedSearches_.end()) return failed->second;
+  if (failed != failedSearches_.end()) {
+    failureReason_ = failed->second.reason;
+    return failed->second.code;
+  }
   search->pattern = path.last;
   search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   const uint16_t code = BeginSearch(std::move(search));
   if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {
-    failedSearches_.emplace(hostPath, code);
+    failedSearches_.emplace(hostPath, Failure{code, failureReason_});
   }
   return code;
 }
@@ -238,6 +299,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
 }
 
 uint16_t DosDrive::FindNext() {
+  BeginCall();
   if (transfer_ == nullptr) return kDosNoMoreFiles;
   return NextMatch(*transfer_);
 }

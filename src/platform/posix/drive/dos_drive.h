@@ -16,6 +16,7 @@
 #include "platform/posix/drive/shown_files.h"
 #include "platform/posix/host/host_tree.h"
 #include "platform/posix/host/listing_cache.h"
+#include "platform/posix/host/trash_can.h"
 #include "platform/posix/names/dos_name_space.h"
 
 namespace posix {
@@ -45,6 +46,18 @@ class DosDrive {
   uint16_t FindNext();
   uint16_t DeleteFile(const char* path);
 
+  // A dry run: every deletion runs every check and then, where the file
+  // would go, leaves it and answers kDosDeletionRehearsed.
+  void RehearseDeletions(bool on) { rehearse_ = on; }
+  bool RehearsesDeletions() const { return rehearse_; }
+  // Files go to the user's trash at place instead, each checked as a
+  // deletion is: kDosMovedToTrash.
+  void UseTrash(const TrashPlace& place) {
+    trashPlace_ = place;
+    useTrash_ = true;
+  }
+  bool UsesTrash() const { return useTrash_; }
+
   // How paths are shown to the user: shownStart is the start directory as
   // the user knows it (".", "docs", "/home/me/docs"); its DOS path holds
   // startLevels names below C:\ and leads to startHostPath below the root.
@@ -55,9 +68,23 @@ class DosDrive {
   // UTF-8. A name that leads to no entry any more shows as its DOS name.
   std::string ShownPath(std::string_view dosPath);
 
-  // What the host said of the last call that failed, once: "Permission
-  // denied", say; empty when nothing failed since it was last taken.
-  std::string TakeFailureReason() { return std::move(failureReason_); }
+  // What the searches met that a run never takes, each entry once.
+  struct LeftBehind {
+    // Files a search for files matched that are never deleted: hidden,
+    // read-only, links and anything else that is no plain file.
+    uint32_t protectedFiles = 0;
+    // Directories a search for directories without an extension ("*.")
+    // passed over for their extension, which a search for all ("*.*")
+    // would have found: the walk enters them with /e.
+    uint32_t directoriesWithExtension = 0;
+  };
+  const LeftBehind& leftBehind() const { return left_; }
+
+  // Why the last call failed, once: the host's words ("Permission
+  // denied") or the drive's own ("read-only"); empty when it did not fail.
+  // A search that ends in a directory whose earlier search broke off gives
+  // that search's reason: the program then tells of the directory.
+  std::string TakeFailureReason();
 
   // Tests: called as a deletion begins, once it knows which host file it
   // means (by its directory's host path below the root and its name) and
@@ -68,7 +95,12 @@ class DosDrive {
 
  private:
   // What a search makes of one entry it looks at.
-  enum class Verdict { kShow, kSkip, kFail };
+  enum class Verdict {
+    kShow,
+    kExclude,  // its attributes keep it out of this search
+    kGone,     // removed since the listing was read
+    kFail,
+  };
 
   uint16_t BeginSearch(std::unique_ptr<Search> search);
   uint16_t NextMatch(FindRecord& record);
@@ -79,12 +111,21 @@ class DosDrive {
                         const std::string& hostName, HostFacts& facts);
   bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
                    DirectoryListing& listing);
+  void CountIfProtected(const Search& search, uint8_t attributes);
+  void CountIfDirectoryWithExtension(Search& search, uint32_t position);
   void NoteRemoval(int dirFd, const HostFacts& before,
                    const std::string& hostName);
+  // A call begins: no reason yet.
+  void BeginCall() { failureReason_.clear(); }
   // The DOS error for a call that failed with error, noted with the path.
   uint16_t SearchFailure(int error, const std::string& hostPath);
   uint16_t DeletionFailure(int error, const std::string& hostPath,
                            const std::string& hostName);
+  // The file passed every check at dirFd: into the trash with it.
+  uint16_t MoveToTrash(int dirFd, const ShownDirectory* shown,
+                       const std::string& hostPath,
+                       const std::string& hostName);
+  bool InTrash(const std::string& hostPath) const;
 
   HostTree tree_;
   DosNameSpace names_;
@@ -97,12 +138,23 @@ class DosDrive {
   // directory as passed over when the walk's search of it fails too, so
   // that search must not succeed where the pass's failed (a failure that
   // came and went).
-  std::unordered_map<std::string, uint16_t> failedSearches_;
+  struct Failure {
+    uint16_t code;
+    std::string reason;
+  };
+  std::unordered_map<std::string, Failure> failedSearches_;
+  // Why a search of the directory at a host path broke off after its start.
+  std::unordered_map<std::string, std::string> brokenSearches_;
   FindRecord* transfer_ = nullptr;
   std::string failureReason_;
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
   DeletionHook deletionHook_;
+  bool rehearse_ = false;
+  bool useTrash_ = false;
+  TrashPlace trashPlace_;
+  TrashCan trash_;
+  LeftBehind left_;
 };
 
 // The drive the Dos* functions use; null for none (every call fails).

@@ -20,6 +20,13 @@ struct HostCalls {
   int (*close)(int fd);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fstatfs)(int fd, struct statfs* status);
+  // The trash's own calls: its directories made, its info files written,
+  // a file moved in.
+  int (*mkdirat)(int dirFd, const char* path, mode_t mode);
+  int (*createat)(int dirFd, const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* buffer, size_t size);
+  int (*renameat2)(int fromDirFd, const char* from, int toDirFd, const char* to,
+                   unsigned flags);
 };
 
 extern HostCalls hostCalls;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/sysmacros.h>
@@ -130,6 +131,28 @@ bool IsShortage(int error) {
 }
 }  // namespace
 
+std::string PathOfDirectory(int fd) {
+  char link[32];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[PATH_MAX];
+  const ssize_t length = readlink(link, path, sizeof path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof path ||
+      path[0] != '/') {
+    return "";
+  }
+  return std::string(path, static_cast<size_t>(length));
+}
+
+bool ReadHostFacts(int dirFd, const char* path, int flags, HostFacts& facts) {
+  struct statx status;
+  if (hostCalls.statx(dirFd, path, flags | AT_NO_AUTOMOUNT, kStatxWanted,
+                      &status) != 0) {
+    return false;
+  }
+  TakeFacts(status, facts);
+  return true;
+}
+
 EntryIdentity IdentityOf(const HostFacts& facts) {
   EntryIdentity identity{facts.device, facts.inode, Timestamp(), facts.settled};
   if (facts.birthKnown) {
@@ -167,6 +190,14 @@ bool HostTree::MoveRootTo(const std::string& hostPath) {
 }
 
 bool HostTree::MountAt(int fd, std::string name) {
+  rootPath_ = PathOfDirectory(fd);
+  if (rootPath_.empty()) {
+    char here[PATH_MAX];
+    const bool relative = name.empty() || name[0] != '/';
+    rootPath_ = relative && getcwd(here, sizeof here) != nullptr
+                    ? std::string(here) + "/" + name
+                    : name;
+  }
   rootName_ = std::move(name);
   ShowPathsFrom(rootName_, "");
   if (!OpenFacts(fd, rootFacts_)) {
@@ -193,6 +224,11 @@ void HostTree::ShowPathsFrom(std::string shownStart,
                              std::string startHostPath) {
   shownStart_ = std::move(shownStart);
   startHostPath_ = std::move(startHostPath);
+}
+
+std::string HostTree::AbsolutePath(const std::string& hostPath) const {
+  if (hostPath.empty()) return rootPath_;
+  return rootPath_ == "/" ? "/" + hostPath : rootPath_ + "/" + hostPath;
 }
 
 std::string HostTree::PathShown(const std::string& hostPath) const {
@@ -295,14 +331,7 @@ bool HostTree::ListDirectory(int dirFd, DirectoryListing& listing) const {
 
 bool HostTree::EntryFacts(int dirFd, const std::string& name,
                           HostFacts& facts) const {
-  struct statx status;
-  if (hostCalls.statx(dirFd, name.c_str(),
-                      AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxWanted,
-                      &status) != 0) {
-    return false;
-  }
-  TakeFacts(status, facts);
-  return true;
+  return ReadHostFacts(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, facts);
 }
 
 bool HostTree::SettledEntryFacts(int dirFd, const std::string& name,
@@ -319,12 +348,7 @@ bool HostTree::SettledEntryFacts(int dirFd, const std::string& name,
 }
 
 bool HostTree::OpenFacts(int fd, HostFacts& facts) const {
-  struct statx status;
-  if (hostCalls.statx(fd, "", AT_EMPTY_PATH, kStatxWanted, &status) != 0) {
-    return false;
-  }
-  TakeFacts(status, facts);
-  return true;
+  return ReadHostFacts(fd, "", AT_EMPTY_PATH, facts);
 }
 
 Timestamp HostTree::ClockNow() const {

@@ -65,6 +65,14 @@ EntryIdentity IdentityOf(const HostFacts& facts);
 // Hidden: the host name begins with a dot.
 bool IsHiddenName(const std::string& hostName);
 
+// The host's absolute path of the open directory fd, as the kernel knows
+// it; "" when it cannot tell.
+std::string PathOfDirectory(int fd);
+
+// The facts of path at dirFd, as statx gives them with flags (never
+// mounting anything); false with errno set when it cannot be examined.
+bool ReadHostFacts(int dirFd, const char* path, int flags, HostFacts& facts);
+
 class HostTree {
  public:
   HostTree() = default;
@@ -81,6 +89,10 @@ class HostTree {
   void Unmount();
   // The root's descriptor, for calls on names directly in it.
   int RootFd() const { return rootFd_; }
+  // The device of the root's file system.
+  uint64_t RootDevice() const { return rootFacts_.device; }
+  // hostPath below the root as the host's absolute path, through no link.
+  std::string AbsolutePath(const std::string& hostPath) const;
 
   // The directory at hostPath ("" for the root, else names joined by "/"),
   // opened for reading; -1 with errno set when it cannot be.
@@ -149,6 +161,7 @@ class HostTree {
   std::string rootName_;  // as the user would name it: "." or a path
   std::string shownStart_;
   std::string startHostPath_;
+  std::string rootPath_;  // the host's absolute path of the root
   HostFacts rootFacts_;
   bool levelByLevel_ = false;
   bool withoutTypes_ = false;
