@@ -111,7 +111,7 @@ class TrashRunTest : public TemporaryDriveTest {
   // What a trash holds: each name in files/ with the Path= of its info,
   // decoded; "(no info)" for a file without one, and info files without a
   // file as "(no file) " and the name. Each info file must have the form
-  // the specification gives; dates, when asked for, receive each one's
+  // the trash standard gives; dates, when asked for, receive each one's
   // DeletionDate.
   std::map<std::string, std::string> Trashed(
       const std::string& trash,

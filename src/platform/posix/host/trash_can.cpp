@@ -67,7 +67,7 @@ int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason) {
   return -1;
 }
 
-// As OpenOwnLevel, for a level the specification wants the user's own: one
+// As OpenOwnLevel, for a level the trash standard wants the user's own: one
 // another user made for us, or took, is never used.
 int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
                    std::string& reason) {
@@ -105,7 +105,7 @@ bool HomeTrashLevel(const std::string& dataHome, HostFacts& facts) {
 }
 
 // The data directory opened; missing, it is made, each level for the user
-// alone (as the base directory specification asks). Levels that exist may
+// alone (as the XDG base directory standard asks). Levels that exist may
 // be links, as the user set them up.
 int OpenDataHome(const std::string& dataHome, std::string& reason) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

@@ -1,4 +1,4 @@
-// The user's trash, as the FreeDesktop.org trash specification lays it
+// The user's trash, as the FreeDesktop.org trash standard lays it
 // out, so that a desktop's trash window (or any tool that reads the trash)
 // can put a file back: files/ holds the file, info/ a .trashinfo that says
 // where it was and when it went. Files of the home trash's own file system
