@@ -91,10 +91,9 @@ TEST_F(DryRunTest, ListsExactlyTheFilesTheBatchRunThenDeletes) {
             : std::set<std::string>{"a.bak", "sub/b.BAK", "sub/deeper/c.bak",
                                     "v1.2/y.bak", "dir.bak/d.bak"};
     EXPECT_EQ(rehearsed, expected) << output_;
-    EXPECT_NE(output_.find("\n" + std::to_string(expected.size()) +
-                           " files would be deleted, 0 kept, 0 failed"),
-              std::string::npos)
-        << output_;
+    const std::string summary = std::to_string(expected.size()) +
+                                " files would be deleted, 0 kept, 0 failed";
+    EXPECT_NE(output_.find('\n' + summary), std::string::npos) << output_;
 
     std::vector<std::string> batch = walk;
     batch.push_back("/b");

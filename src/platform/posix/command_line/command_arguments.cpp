@@ -115,7 +115,9 @@ Wanted Interpret(const std::string& word, const DriveLocation& location,
 }
 
 std::string Refusal(const std::string& word, const std::string& why) {
-  return "'" + ShownText(word) + "': " + why;
+  std::string refusal = "'";
+  refusal.append(ShownText(word)).append("': ").append(why);
+  return refusal;
 }
 
 // Whether the run deletes without asking: /b or -b in any letter case.

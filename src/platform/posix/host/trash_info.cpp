@@ -52,7 +52,8 @@ std::string TrashName(const std::string& name, unsigned attempt) {
   const bool hasExtension = dot != std::string::npos && dot != 0;
   const std::string stem = hasExtension ? name.substr(0, dot) : name;
   const std::string extension = hasExtension ? name.substr(dot) : "";
-  const std::string number = attempt <= 1 ? "" : "." + std::to_string(attempt);
+  std::string number;
+  if (attempt > 1) number.append(".").append(std::to_string(attempt));
   const size_t room = kLongestHostName - (sizeof kTrashInfoSuffix - 1);
   const size_t added = number.size() + extension.size();
   if (added >= room) return CutAt(stem + number + extension, room);
