@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/posix/terminal/coarse_clock.h"
 #include "platform/posix/terminal/escape_sequences.h"
 #include "platform/shared/code_page_437.h"
 
@@ -231,6 +232,7 @@ void ConsoleOutput::DrawWaitingPath() {
 }
 
 void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
+  for (size_t i = 0; i < count; ++i) linesWaiting_ += codes[i] == kLineFeed;
   const bool plain = DrawsPlain();
   if (!plain && EndsPathRow(codes, count)) {
     // A directory's line: it takes the place of a held one, and holds its
@@ -296,8 +298,20 @@ void ConsoleOutput::Flush() {
     lineOpen_ = DrawsPlain() ? screen_.bytes[screen_.count - 1] != '\n'
                              : row_.Column() > 0 || rowHeld_;
   }
+  flushAtOnce_ = false;
+  lastFlushMs_ = CoarseMilliseconds();
+  linesWaiting_ = 0;
   FlushSink(screen_, terminal_.OutputFd());
   if (recording_) FlushSink(record_, STDOUT_FILENO);
+}
+
+void ConsoleOutput::FlushWhenDue() {
+  const bool toStandardOutput = recording_ || !terminal_.IsOpen();
+  if (flushAtOnce_ || (toStandardOutput && linesWaiting_ >= kBlockLines) ||
+      (terminal_.IsOpen() &&
+       CoarseMilliseconds() - lastFlushMs_ >= kFlushIntervalMs)) {
+    Flush();
+  }
 }
 
 void ConsoleOutput::ResendColour() {
