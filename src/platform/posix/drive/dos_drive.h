@@ -155,8 +155,7 @@ class DosDrive {
                            const std::string& hostName);
   // The file passed every check in directory: into the trash with it.
   uint16_t MoveToTrash(DeletionDirectory& directory,
-                       const ShownDirectory* shown,
-                       const std::string& hostPath,
+                       const ShownDirectory* shown, const std::string& hostPath,
                        const std::string& hostName);
   bool InTrash(const std::string& hostPath) const;
 

@@ -82,9 +82,8 @@ uint16_t DosDrive::DeleteFile(const char* path) {
   DeletionDirectory directory;
   directory.search =
       deleteThroughSearches_ ? searches_.SearchHolding(hostPath) : nullptr;
-  const OpenFd opened{directory.search != nullptr
-                          ? -1
-                          : tree_.OpenDirectory(hostPath)};
+  const OpenFd opened{
+      directory.search != nullptr ? -1 : tree_.OpenDirectory(hostPath)};
   directory.fd =
       directory.search != nullptr ? directory.search->HeldFd() : opened.fd;
   HostFacts fileFacts;
@@ -92,9 +91,9 @@ uint16_t DosDrive::DeleteFile(const char* path) {
       !tree_.EntryFacts(directory.fd, hostName, fileFacts)) {
     return DeletionFailure(errno, hostPath, hostName);
   }
-  const std::shared_ptr<ShownDirectory> shown =
-      directory.search != nullptr ? directory.search->shown
-                                  : shown_.Find(hostPath);
+  const std::shared_ptr<ShownDirectory> shown = directory.search != nullptr
+                                                    ? directory.search->shown
+                                                    : shown_.Find(hostPath);
   const Refusal refusal = DeletionRefusal(
       DeletionCandidate{shown.get(), hostName, directory.Identity(), fileFacts},
       tree_);

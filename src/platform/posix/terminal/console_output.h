@@ -107,6 +107,8 @@ class ConsoleOutput {
   };
 
   void FlushSink(Sink& sink, int fd);
+  // Writes the sink's bytes out to its file, as they stand.
+  void WriteOut(Sink& sink);
   void Put(Sink& sink, const char* bytes, size_t count);
   void Emit(const char* bytes, size_t count) { Put(screen_, bytes, count); }
   bool DrawsPlain() const;
@@ -130,8 +132,8 @@ class ConsoleOutput {
   bool flushAtOnce_ = true;  // until the first write, and after a key read
   int64_t lastFlushMs_ = 0;
   size_t linesWaiting_ = 0;  // line feeds drawn since the last write
-  Sink screen_;  // the terminal, or standard output without one
-  Sink record_;  // standard output beside a terminal that it is not
+  Sink screen_;              // the terminal, or standard output without one
+  Sink record_;              // standard output beside a terminal that it is not
   bool recording_ = false;
   // Whether the cursor stands past the start of its row, as far as the
   // terminal has been sent.
