@@ -54,7 +54,7 @@ void ConsoleWritePathPiece(const uint8_t* codes, TextSize count) {
                                     count);
 }
 
-void ConsoleFlush() { TheConsole().output.Flush(); }
+void ConsoleFlush() { TheConsole().output.FlushWhenDue(); }
 
 void ConsoleClearToEndOfLine() {
   TheConsole().output.ClearRestOfRow();

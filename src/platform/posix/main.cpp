@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   PlaceDrive(request, drive);
   const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
   drive.RehearseDeletions(words.dryRun);
+  drive.DeleteThroughSearches(posix::AsksForBatchMode(words));
   if (words.trash) drive.UseTrash(posix::UsersTrashPlace());
   posix::KeepRequest(request);
   // All the console's and the process's state, as the drive's above.

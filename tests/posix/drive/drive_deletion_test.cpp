@@ -147,18 +147,34 @@ TEST_F(DriveTest, ADirectorySwappedForALinkAfterTheSearchLeadsNowhere) {
   EXPECT_TRUE(Exists(Outside("x.bak")));
 }
 
+// How a deletion reaches its file's directory: opened anew from the root
+// (an answered question), or through the search that showed the file and
+// still holds its directory (a batch run).
+enum class Reach { kOpenedAnew, kThroughTheSearch };
+
 // The swaps another process could make while a question waits or just
 // before an unlink. Each runs as the deletion begins, before it opens the
 // directory and checks what it holds, so each is caught only by a check.
-class SwapTest : public DriveTest {
+class SwapTest : public DriveTest, public ::testing::WithParamInterface<Reach> {
  protected:
   void SetUp() override {
     DriveTest::SetUp();
     MakeDirectory(OnDrive("sub"));
     MakeFile(OnDrive("sub/x.bak"));
     MakeFile(Outside("precious.bak"));
-    ASSERT_EQ(NamesFound("C:\\sub\\*.BAK"), std::vector<std::string>{"x.bak"});
+    drive_.DeleteThroughSearches(GetParam() == Reach::kThroughTheSearch);
+    if (GetParam() == Reach::kOpenedAnew) {
+      ASSERT_EQ(NamesFound("C:\\sub\\*.BAK"),
+                std::vector<std::string>{"x.bak"});
+      return;
+    }
+    // Shown by a search that goes on after the deletion, as a batch
+    // run's does.
+    DosSetTransferAddress(&search_);
+    ASSERT_EQ(DosFindFirst("C:\\sub\\*.BAK", kAttrArchive), kDosOk);
+    ASSERT_STREQ(search_.name, "x.bak");
   }
+  FindRecord search_ = {};
 
   // Deletes C:\sub\x.bak with swap staged; true when it was refused and
   // nothing outside the drive was touched.
@@ -174,7 +190,7 @@ class SwapTest : public DriveTest {
   }
 };
 
-TEST_F(SwapTest, AFileReplacedByAnotherFileIsLeftAlone) {
+TEST_P(SwapTest, AFileReplacedByAnotherFileIsLeftAlone) {
   // A plain file like the one shown, so only the identity tells them apart.
   MakeFile(OnDrive("sub/newcomer"));
   EXPECT_TRUE(RefusedWith([&] {
@@ -185,7 +201,7 @@ TEST_F(SwapTest, AFileReplacedByAnotherFileIsLeftAlone) {
   EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
 }
 
-TEST_F(SwapTest, AFileReplacedByALinkOrADirectoryIsLeftAlone) {
+TEST_P(SwapTest, AFileReplacedByALinkOrADirectoryIsLeftAlone) {
   EXPECT_TRUE(RefusedWith([&] {
     ASSERT_EQ(unlink(OnDrive("sub/x.bak").c_str()), 0);
     ASSERT_EQ(
@@ -203,18 +219,27 @@ TEST_F(SwapTest, AFileReplacedByALinkOrADirectoryIsLeftAlone) {
   EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
 }
 
-TEST_F(SwapTest, ADirectorySwappedInUnderAListedNameLosesNothing) {
+TEST_P(SwapTest, ADirectorySwappedInUnderAListedNameLosesNothing) {
   // Another directory takes its place, holding the very same file (a hard
   // link) under the same name: only the directory tells them apart.
-  EXPECT_TRUE(RefusedWith([&] {
+  const bool refused = RefusedWith([&] {
     MakeDirectory(Outside("other"));
     ASSERT_EQ(
         link(OnDrive("sub/x.bak").c_str(), Outside("other/x.bak").c_str()), 0);
     ASSERT_EQ(rename(OnDrive("sub").c_str(), Outside("listed").c_str()), 0);
     ASSERT_EQ(rename(Outside("other").c_str(), OnDrive("sub").c_str()), 0);
-  }));
+  });
+  // The directory that came in is never touched.
   EXPECT_TRUE(Exists(OnDrive("sub/x.bak")));
-  EXPECT_TRUE(Exists(Outside("listed/x.bak")));
+  if (GetParam() == Reach::kOpenedAnew) {
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Exists(Outside("listed/x.bak")));
+  } else {
+    // The search still holds the directory it listed: the file shown went
+    // along with it, and it alone goes.
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(Exists(Outside("listed/x.bak")));
+  }
 }
 
 TEST_F(DriveTest, ADirectoryMovedOutOfTheDriveDuringTheWalkLosesNothing) {
@@ -256,7 +281,7 @@ ino_t InodeOf(const std::string& path) {
   return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-TEST_F(SwapTest, AFileWrittenInPlaceOfTheOneShownStaysThoughItHasItsNumber) {
+TEST_P(SwapTest, AFileWrittenInPlaceOfTheOneShownStaysThoughItHasItsNumber) {
   // An editor rewriting its backup removes it and writes it anew while the
   // question waits. ext4 gives the new file the inode number of the old
   // one almost always; here it always has it, so only the birth time can
@@ -347,10 +372,19 @@ TEST_F(DriveTest, WithoutBirthTimesAFileIsToldByItsChangeTimeADirectoryByNone) {
   EXPECT_TRUE(Exists(OnDrive("sub/changed.bak")));
 }
 
-TEST_F(SwapTest, NothingIsRefusedWithoutASwap) {
+TEST_P(SwapTest, NothingIsRefusedWithoutASwap) {
   EXPECT_FALSE(RefusedWith([] {}));
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherWayADeletionGoes, SwapTest,
+                         ::testing::Values(Reach::kOpenedAnew,
+                                           Reach::kThroughTheSearch),
+                         [](const ::testing::TestParamInfo<Reach>& info) {
+                           return info.param == Reach::kOpenedAnew
+                                      ? "OpenedAnew"
+                                      : "ThroughTheSearch";
+                         });
 
 TEST_F(DriveTest, OnlyTheFileASearchShowedIsDeleted) {
   MakeDirectory(OnDrive("sub"));

@@ -124,7 +124,7 @@ TEST_F(TerminalTest, CtrlCEndsTheRunAtOnceOnANewLine) {
 // A batch run long enough to press keys while it deletes.
 class LongBatchRunTest : public TerminalTest {
  protected:
-  static constexpr int kDirectories = 20;
+  static constexpr int kDirectories = 40;
   static constexpr int kFilesEach = 1000;
 
   void SetUp() override {

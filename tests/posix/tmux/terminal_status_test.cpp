@@ -35,7 +35,8 @@ class SignalInStateTest
 TEST_P(SignalInStateTest, EndsTheRunAsThatSignalWithTheTerminalAsFound) {
   const auto [signal, state] = GetParam();
   if (state == State::kBatch) {
-    MakeManyFiles(10, 1000);  // long enough to be paused on its way
+    // Long enough to be paused on its way, also on a loaded machine.
+    MakeManyFiles(40, 1000);
   } else {
     MakeFile("a.bak");
     MakeFile("b.bak");

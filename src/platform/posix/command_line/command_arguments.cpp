@@ -120,14 +120,6 @@ std::string Refusal(const std::string& word, const std::string& why) {
   return refusal;
 }
 
-// Whether the run deletes without asking: /b or -b in any letter case.
-bool BatchModeAsked(const CommandWords& words) {
-  for (const std::string& word : words.switches) {
-    if (UpperAscii(word) == "/B" || UpperAscii(word) == "-B") return true;
-  }
-  return false;
-}
-
 // A name part that is a name, not a pattern of every name.
 bool IsRealName(const std::string& namePart) {
   return namePart.find_first_not_of("*?") != std::string::npos;
@@ -324,7 +316,7 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
     return Refuse(Refusal(
         typed, wanted.bareWord ? BareWordProblem(wanted, problem) : problem));
   }
-  if (BatchModeAsked(words) && IsRealName(wanted.namePart)) {
+  if (AsksForBatchMode(words) && IsRealName(wanted.namePart)) {
     return Refuse(FileNameRefusal(typed, wanted));
   }
   // Appended, not "." + a temporary: g++ 12 at -O3 warns wrongly (-Wrestrict)

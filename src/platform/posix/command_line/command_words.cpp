@@ -52,4 +52,10 @@ CommandWords ReadCommandWords(int argc, const char* const* argv) {
   }
   return words;
 }
+bool AsksForBatchMode(const CommandWords& words) {
+  for (const std::string& word : words.switches) {
+    if (UpperAscii(word) == "/B" || UpperAscii(word) == "-B") return true;
+  }
+  return false;
+}
 }  // namespace posix

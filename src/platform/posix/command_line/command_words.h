@@ -20,4 +20,7 @@ struct CommandWords {
 };
 
 CommandWords ReadCommandWords(int argc, const char* const* argv);
+// Whether the run deletes without asking: /b or -b in any letter case
+// (a dry run included).
+bool AsksForBatchMode(const CommandWords& words);
 }  // namespace posix

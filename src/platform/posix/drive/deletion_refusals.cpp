@@ -21,7 +21,7 @@ Refusal DeletionRefusal(const DeletionCandidate& candidate,
   if (entryShown == shown->files.end()) return {kDosFileNotFound, kNotShown};
   // Not the directory listed: another one took its path (moved in, or
   // reached through a swapped level), holding files nobody was shown.
-  if (!(IdentityOf(candidate.directory) == shown->directory)) {
+  if (!(candidate.directory == shown->directory)) {
     return {kDosAccessDenied, "its directory changed since it was shown"};
   }
   // Not the entry shown: the name stands for another file now (one renamed

@@ -14,8 +14,10 @@ struct DeletionCandidate {
   // What the searches showed in the directory at the path; null for none.
   const ShownDirectory* shown;
   const std::string& hostName;
-  const HostFacts& directory;  // the directory the path leads to now
-  const HostFacts& file;       // the entry the name stands for now
+  // The directory the deletion goes through: the one its path leads to
+  // now, or the one the search that showed the file holds open.
+  const EntryIdentity& directory;
+  const HostFacts& file;  // the entry the name stands for now
 };
 
 // Why a deletion is refused: the DOS error, and the reason in words for

@@ -37,30 +37,28 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 }  // namespace
 
-bool DosDrive::Mount(const char* hostDirectory) {
+// Everything learnt of the tree so far: the root moves or goes.
+void DosDrive::ForgetTree() {
   searches_.CloseAll();
   listings_.Clear();
   failedSearches_.clear();
   brokenSearches_.clear();
-  names_.Forget();
+  examined_.known = false;
+  names_.Forget();  // its tables name paths below the old root
+}
+
+bool DosDrive::Mount(const char* hostDirectory) {
+  ForgetTree();
   return tree_.Mount(hostDirectory);
 }
 
 bool DosDrive::MoveRootTo(const std::string& hostPath) {
-  searches_.CloseAll();
-  listings_.Clear();
-  failedSearches_.clear();
-  brokenSearches_.clear();
-  names_.Forget();  // its tables name paths below the old root
+  ForgetTree();
   return tree_.MoveRootTo(hostPath);
 }
 
 void DosDrive::Unmount() {
-  searches_.CloseAll();
-  listings_.Clear();
-  failedSearches_.clear();
-  brokenSearches_.clear();
-  names_.Forget();
+  ForgetTree();
   tree_.Unmount();
 }
 
@@ -74,7 +72,7 @@ bool DosDrive::Matches(const Search& search, uint32_t position,
     return DosNameMatches(search.pattern.c_str(), shown.c_str());
   }
   const std::string& hostName =
-      search.listing.names[position - (search.dotEntries ? 2 : 0)];
+      search.listing->names[position - (search.dotEntries ? 2 : 0)];
   if (!HostNameMatches(search.pattern, hostName)) return false;
   bool alias = false;
   shown = names_.ShownName(hostName, search.table.get(), alias);
@@ -94,8 +92,8 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
                                                    : Verdict::kShow;
   }
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
-  const std::string& hostName = search.listing.names[index];
-  const uint8_t type = search.listing.types[index];
+  const std::string& hostName = search.listing->names[index];
+  const uint8_t type = search.listing->types[index];
   attributes = AttributesByType(type, hostName);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
   // Links, devices, FIFOs and sockets are told by type alone; files and
@@ -122,25 +120,20 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   return Verdict::kShow;
 }
 
-// A subdirectory a search for directories lists is one the walk enters
-// next: it is opened now and parked for that search, and its status is
-// taken of the open directory. One that cannot be opened (a mount point,
-// no permission) is told by the status of its name instead.
+// A subdirectory is examined by its name; the walk then searches it next,
+// so its facts are kept for that search, which opens it from the root.
 bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
                                 const std::string& hostName, HostFacts& facts) {
-  ParkedDirectory ahead;
-  ahead.clock = tree_.ClockNow();
-  ahead.fd = tree_.OpenBelow(dirFd, hostName);
-  if (ahead.fd >= 0 && tree_.OpenFacts(ahead.fd, ahead.facts)) {
-    facts = ahead.facts;
-    ahead.factsTaken = true;
-    ahead.hostPath =
+  const Timestamp clock = tree_.ClockNow();
+  if (!tree_.EntryFacts(dirFd, hostName, facts)) return false;
+  if (S_ISDIR(facts.mode)) {
+    examined_.known = true;
+    examined_.hostPath =
         search.hostPath.empty() ? hostName : search.hostPath + "/" + hostName;
-    searches_.Park(std::move(ahead));
-    return true;
+    examined_.clock = clock;
+    examined_.facts = facts;
   }
-  if (ahead.fd >= 0) hostCalls.close(ahead.fd);
-  return tree_.EntryFacts(dirFd, hostName, facts);
+  return true;
 }
 
 // A file a search for files matched but the program never takes: one it
@@ -164,8 +157,8 @@ void DosDrive::CountIfDirectoryWithExtension(Search& search,
     return;
   }
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
-  const std::string& hostName = search.listing.names[index];
-  const uint8_t type = search.listing.types[index];
+  const std::string& hostName = search.listing->names[index];
+  const uint8_t type = search.listing->types[index];
   if (IsHiddenName(hostName) || hostName.find('.') == std::string::npos ||
       (type != DT_DIR && type != DT_UNKNOWN)) {
     return;
@@ -184,8 +177,13 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   Search* search = searches_.Find(record, position);
   if (search == nullptr) return kDosNoMoreFiles;
   std::string shown;
+  const uint32_t dots = search->dotEntries ? 2 : 0;
   while (position < search->Count()) {
     const uint32_t current = position++;
+    // An entry we removed since the listing was read is gone.
+    if (current >= dots && search->listing->IsRemoved(current - dots)) {
+      continue;
+    }
     if (!Matches(*search, current, shown)) {
       CountIfDirectoryWithExtension(*search, current);
       continue;
@@ -204,6 +202,7 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
       return failure;
     }
     DescribeFoundEntry(record, attributes, shown);
+    if (current >= dots) search->lastShown = current - dots;
     searches_.SetPosition(record, position);
     return kDosOk;
   }
@@ -225,10 +224,13 @@ std::string DosDrive::TakeFailureReason() {
   return reason;
 }
 
-// The directory opened, its facts and entries: the entries kept from an
-// earlier search while the directory has not changed since, else read.
-bool DosDrive::ReadListing(const ParkedDirectory& directory, HostFacts& facts,
-                           DirectoryListing& listing) {
+// The directory's facts and entries: the entries kept from an earlier
+// search while the directory has not changed since, else read. Facts
+// taken of its name before it was opened (examined) hold for it when its
+// listing shows "." as the same inode; otherwise they are taken of the
+// open directory, after the read, and the listing is not kept.
+bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
+                           SharedListing& listing) {
   Timestamp clock = directory.clock;
   if (directory.factsTaken) {
     facts = directory.facts;
@@ -236,15 +238,21 @@ bool DosDrive::ReadListing(const ParkedDirectory& directory, HostFacts& facts,
     clock = tree_.ClockNow();
     if (!tree_.OpenFacts(directory.fd, facts)) return false;
   }
-  if (const DirectoryListing* kept = listings_.Find(facts)) {
-    listing = *kept;
-    return true;
+  const bool settled = tree_.TimesSettled(facts, clock);
+  if (!directory.byName) {
+    listing = listings_.Find(facts, settled);
+    if (listing) return true;
   }
-  if (directory.read && hostCalls.lseek(directory.fd, 0, SEEK_SET) != 0) {
+  if (directory.parked && hostCalls.lseek(directory.fd, 0, SEEK_SET) != 0) {
     return false;
   }
-  if (!tree_.ListDirectory(directory.fd, listing)) return false;
-  if (tree_.TimesSettled(facts, clock)) listings_.Keep(facts, listing);
+  listing = std::make_shared<DirectoryListing>();
+  if (!tree_.ListDirectory(directory.fd, *listing)) return false;
+  if (directory.byName && (listing->selfInode != facts.inode ||
+                           facts.device != tree_.RootDevice())) {
+    return tree_.OpenFacts(directory.fd, facts);
+  }
+  if (settled) listings_.Keep(facts, listing);
   return true;
 }
 
@@ -276,13 +284,27 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
 }
 
 uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
-  // Deletions open their directory from the root again: a directory moved
-  // out of the drive meanwhile lists, but loses nothing.
-  ParkedDirectory directory;
-  if (!searches_.TakeParked(search->hostPath, directory)) {
-    directory.fd = searches_.OpenDirectory(search->hostPath);
+  // A directory is opened from the root, so a directory moved out of the
+  // drive meanwhile is not found: only the one a search just left, still
+  // at its path, is taken over.
+  OpenedDirectory directory;
+  ParkedDirectory parked;
+  if (searches_.TakeParked(search->hostPath, parked)) {
+    directory.fd = parked.fd;
+    directory.parked = true;
+    directory.factsTaken = parked.factsTaken;
+    directory.clock = parked.clock;
+    directory.facts = parked.facts;
+  } else {
+    directory.fd = tree_.OpenDirectory(search->hostPath);
     if (directory.fd < 0) return SearchFailure(errno, search->hostPath);
+    if (examined_.known && examined_.hostPath == search->hostPath) {
+      directory.byName = directory.factsTaken = true;
+      directory.clock = examined_.clock;
+      directory.facts = examined_.facts;
+    }
   }
+  examined_.known = false;
   const int fd = directory.fd;
   HostFacts facts;
   if (!ReadListing(directory, facts, search->listing)) {
@@ -292,7 +314,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   }
   search->directory = IdentityOf(facts);
   search->dotEntries = !search->hostPath.empty();
-  search->table = names_.TableWith(search->hostPath, search->listing.names);
+  search->table = names_.TableWith(search->hostPath, search->listing->names);
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);
   searches_.Open(std::move(search), fd, *transfer_);
   return NextMatch(*transfer_);

@@ -50,6 +50,13 @@ class DosDrive {
   // would go, leaves it and answers kDosDeletionRehearsed.
   void RehearseDeletions(bool on) { rehearse_ = on; }
   bool RehearsesDeletions() const { return rehearse_; }
+  // Deletions follow the listing of their file at once (batch mode): each
+  // goes through the descriptor of the search that showed the file, while
+  // that search holds it, rather than through its directory opened anew.
+  // What goes is still only a file shown, checked by its identity right
+  // before the unlink; a directory moved elsewhere meanwhile takes the
+  // files shown in it along.
+  void DeleteThroughSearches(bool on) { deleteThroughSearches_ = on; }
   // Files go to the user's trash at place instead, each checked as a
   // deletion is: kDosMovedToTrash.
   void UseTrash(const TrashPlace& place) {
@@ -88,7 +95,8 @@ class DosDrive {
 
   // Tests: called as a deletion begins, once it knows which host file it
   // means (by its directory's host path below the root and its name) and
-  // before it opens the directory and checks both are what was shown.
+  // before it finds or opens the directory and checks both are what was
+  // shown.
   using DeletionHook = std::function<void(const std::string& directoryHostPath,
                                           const std::string& hostName)>;
   void SetDeletionHook(DeletionHook hook) { deletionHook_ = std::move(hook); }
@@ -102,6 +110,7 @@ class DosDrive {
     kFail,
   };
 
+  void ForgetTree();
   uint16_t BeginSearch(std::unique_ptr<Search> search);
   uint16_t NextMatch(FindRecord& record);
   bool Matches(const Search& search, uint32_t position, std::string& shown);
@@ -109,11 +118,34 @@ class DosDrive {
                   uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
-  bool ReadListing(const ParkedDirectory& directory, HostFacts& facts,
-                   DirectoryListing& listing);
+  // A directory a search is about to list, open on fd.
+  struct OpenedDirectory {
+    int fd = -1;
+    bool parked = false;  // left by a search that ended: already read
+    // facts were taken after clock, before any of its entries were read.
+    bool factsTaken = false;
+    // They were taken of its name, before it was opened.
+    bool byName = false;
+    Timestamp clock;
+    HostFacts facts;
+  };
+  bool ReadListing(const OpenedDirectory& directory, HostFacts& facts,
+                   SharedListing& listing);
   void CountIfProtected(const Search& search, uint8_t attributes);
   void CountIfDirectoryWithExtension(Search& search, uint32_t position);
-  void NoteRemoval(int dirFd, const HostFacts& before,
+  // The directory a deletion goes through: the descriptor of a search
+  // that holds it, or the directory opened anew (then examined as it
+  // stands, into facts).
+  struct DeletionDirectory {
+    int fd = -1;
+    Search* search = nullptr;
+    HostFacts facts;
+    EntryIdentity Identity() const {
+      return search != nullptr ? search->directory : IdentityOf(facts);
+    }
+  };
+  bool ExamineDeletionDirectory(DeletionDirectory& directory);
+  void NoteRemoval(const DeletionDirectory& directory,
                    const std::string& hostName);
   // A call begins: no reason yet.
   void BeginCall() { failureReason_.clear(); }
@@ -121,9 +153,9 @@ class DosDrive {
   uint16_t SearchFailure(int error, const std::string& hostPath);
   uint16_t DeletionFailure(int error, const std::string& hostPath,
                            const std::string& hostName);
-  // The file passed every check at dirFd: into the trash with it.
-  uint16_t MoveToTrash(int dirFd, const ShownDirectory* shown,
-                       const std::string& hostPath,
+  // The file passed every check in directory: into the trash with it.
+  uint16_t MoveToTrash(DeletionDirectory& directory,
+                       const ShownDirectory* shown, const std::string& hostPath,
                        const std::string& hostName);
   bool InTrash(const std::string& hostPath) const;
 
@@ -132,6 +164,14 @@ class DosDrive {
   SearchTable searches_;
   ListingCache listings_;
   ShownFiles shown_;
+  // The subdirectory a search examined last: the walk searches it next.
+  struct ExaminedDirectory {
+    bool known = false;
+    std::string hostPath;
+    Timestamp clock;  // read before facts were taken
+    HostFacts facts;
+  };
+  ExaminedDirectory examined_;
   // The directories whose search failed from its start, with the error:
   // every later search of one fails alike. The program takes a pass whose
   // first search fails for one that found nothing, and counts the
@@ -151,6 +191,7 @@ class DosDrive {
   size_t startLevels_ = 0;
   DeletionHook deletionHook_;
   bool rehearse_ = false;
+  bool deleteThroughSearches_ = false;
   bool useTrash_ = false;
   TrashPlace trashPlace_;
   TrashCan trash_;

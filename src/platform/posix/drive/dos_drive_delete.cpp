@@ -1,8 +1,11 @@
 // Deleting a file of drive C:, safe against a tree that changes meanwhile:
-// the directory is opened anew, it and the file are examined as they stand
-// now, the one list of refusals decides, and nothing comes between its
-// last check and the unlink. A dry run stops right before the unlink; with
-// the trash, the file is renamed into it after the same checks instead.
+// the file is examined as it stands now, in the directory the search that
+// showed it holds open (a batch run, where each deletion follows its
+// listing at once) or else in its directory opened anew from the root and
+// examined too; the one list of refusals decides, and nothing comes
+// between its last check and the unlink. A dry run stops right before the
+// unlink; with the trash, the file is renamed into it after the same
+// checks instead.
 #include <errno.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,14 +28,29 @@ struct OpenFd {
 };
 }  // namespace
 
-// A listing kept of the directory stays current without the name, when
-// nothing but this removal changed the directory since it was read.
-void DosDrive::NoteRemoval(int dirFd, const HostFacts& before,
+// A search's directory is the one it listed, as long as it holds it open:
+// only a directory opened anew needs examining.
+bool DosDrive::ExamineDeletionDirectory(DeletionDirectory& directory) {
+  return directory.search != nullptr ||
+         tree_.OpenFacts(directory.fd, directory.facts);
+}
+
+// Kept listings of the directory stay current without the name: the
+// search's own at once, one examined before and after the removal while
+// nothing but it changed the directory.
+void DosDrive::NoteRemoval(const DeletionDirectory& directory,
                            const std::string& hostName) {
+  if (Search* search = directory.search) {
+    search->listing->MarkRemoved(hostName, search->lastShown);
+    listings_.RemovedUnseen(search->directory, *search->listing, hostName,
+                            search->lastShown);
+    return;
+  }
+  const HostFacts& before = directory.facts;
   if (!listings_.Holds(IdentityOf(before))) return;
   const Timestamp clock = tree_.ClockNow();
   HostFacts after;
-  const bool known = tree_.OpenFacts(dirFd, after);
+  const bool known = tree_.OpenFacts(directory.fd, after);
   listings_.Removed(before, after, known && tree_.TimesSettled(after, clock),
                     hostName);
 }
@@ -61,16 +79,23 @@ uint16_t DosDrive::DeleteFile(const char* path) {
     return kDosFileNotFound;
   }
   if (deletionHook_) deletionHook_(hostPath, hostName);
-  const OpenFd directory{tree_.OpenDirectory(hostPath)};
-  HostFacts directoryFacts;
+  DeletionDirectory directory;
+  directory.search =
+      deleteThroughSearches_ ? searches_.SearchHolding(hostPath) : nullptr;
+  const OpenFd opened{
+      directory.search != nullptr ? -1 : tree_.OpenDirectory(hostPath)};
+  directory.fd =
+      directory.search != nullptr ? directory.search->HeldFd() : opened.fd;
   HostFacts fileFacts;
-  if (directory.fd < 0 || !tree_.OpenFacts(directory.fd, directoryFacts) ||
+  if (directory.fd < 0 || !ExamineDeletionDirectory(directory) ||
       !tree_.EntryFacts(directory.fd, hostName, fileFacts)) {
     return DeletionFailure(errno, hostPath, hostName);
   }
-  const std::shared_ptr<ShownDirectory> shown = shown_.Find(hostPath);
+  const std::shared_ptr<ShownDirectory> shown = directory.search != nullptr
+                                                    ? directory.search->shown
+                                                    : shown_.Find(hostPath);
   const Refusal refusal = DeletionRefusal(
-      DeletionCandidate{shown.get(), hostName, directoryFacts, fileFacts},
+      DeletionCandidate{shown.get(), hostName, directory.Identity(), fileFacts},
       tree_);
   if (refusal.code != kDosOk) {
     failureReason_ = refusal.reason;
@@ -78,13 +103,13 @@ uint16_t DosDrive::DeleteFile(const char* path) {
   }
   if (rehearse_) return kDosDeletionRehearsed;
   if (useTrash_) {
-    return MoveToTrash(directory.fd, shown.get(), hostPath, hostName);
+    return MoveToTrash(directory, shown.get(), hostPath, hostName);
   }
   // Nothing comes between the last check and the unlink.
   if (hostCalls.unlinkat(directory.fd, hostName.c_str(), 0) != 0) {
     return DeletionFailure(errno, hostPath, hostName);
   }
-  NoteRemoval(directory.fd, directoryFacts, hostName);
+  NoteRemoval(directory, hostName);
   return kDosOk;
 }
 
@@ -99,7 +124,8 @@ bool DosDrive::InTrash(const std::string& hostPath) const {
 
 // Its info file first, then the last check, then the move: a failure at
 // any step leaves the file where it is and no info file behind.
-uint16_t DosDrive::MoveToTrash(int dirFd, const ShownDirectory* shown,
+uint16_t DosDrive::MoveToTrash(DeletionDirectory& directory,
+                               const ShownDirectory* shown,
                                const std::string& hostPath,
                                const std::string& hostName) {
   const std::string filePath =
@@ -122,15 +148,15 @@ uint16_t DosDrive::MoveToTrash(int dirFd, const ShownDirectory* shown,
     return DosErrorFor(error, Failing::kFile);
   }
   // The last check, on the directory and the file as they stand now.
-  HostFacts directoryFacts;
   HostFacts fileFacts;
-  if (!tree_.OpenFacts(dirFd, directoryFacts) ||
-      !tree_.EntryFacts(dirFd, hostName, fileFacts)) {
+  if (!ExamineDeletionDirectory(directory) ||
+      !tree_.EntryFacts(directory.fd, hostName, fileFacts)) {
     trash_.Cancel(entry);
     return DeletionFailure(errno, hostPath, hostName);
   }
   const Refusal refusal = DeletionRefusal(
-      DeletionCandidate{shown, hostName, directoryFacts, fileFacts}, tree_);
+      DeletionCandidate{shown, hostName, directory.Identity(), fileFacts},
+      tree_);
   if (refusal.code != kDosOk) {
     trash_.Cancel(entry);
     failureReason_ = refusal.reason;
@@ -138,11 +164,11 @@ uint16_t DosDrive::MoveToTrash(int dirFd, const ShownDirectory* shown,
   }
   // Nothing comes between the last check and the move. Across file
   // systems it fails (EXDEV): a file is never copied.
-  if (!trash_.MoveIn(dirFd, hostName, entry)) {
+  if (!trash_.MoveIn(directory.fd, hostName, entry)) {
     trash_.Cancel(entry);
     return DeletionFailure(errno, hostPath, hostName);
   }
-  NoteRemoval(dirFd, directoryFacts, hostName);
+  NoteRemoval(directory, hostName);
   return kDosMovedToTrash;
 }
 }  // namespace posix

@@ -106,7 +106,6 @@ void SearchTable::Close(const FindRecord& record) {
     directory.hostPath = search.hostPath;
     directory.fd = search.fd_;
     directory.directory = search.directory;
-    directory.read = true;
     search.fd_ = -1;
     --descriptors_;
     Park(std::move(directory));
@@ -134,21 +133,17 @@ bool SearchTable::TakeParked(const std::string& hostPath,
   if (parked_.fd < 0 || parked_.hostPath != hostPath) return false;
   directory = std::move(parked_);
   parked_ = ParkedDirectory();
-  if (directory.factsTaken || StillAtItsPath(directory)) return true;
+  if (StillAtItsPath(directory)) return true;
   hostCalls.close(directory.fd);
   return false;
 }
 
 // The descriptor of hostPath's directory when a search holds it, or the
 // root's; -1 otherwise.
-int SearchTable::HeldDirectoryFd(const std::string& hostPath) const {
+int SearchTable::HeldDirectoryFd(const std::string& hostPath) {
   if (hostPath.empty()) return tree_.RootFd();
-  for (const Slot& slot : slots_) {
-    const Search* search = slot.search.get();
-    if (search != nullptr && search->fd_ >= 0 && search->hostPath == hostPath)
-      return search->fd_;
-  }
-  return -1;
+  const Search* search = SearchHolding(hostPath);
+  return search != nullptr ? search->fd_ : -1;
 }
 
 // Whether the directory a search left is still the one its last name leads
@@ -172,26 +167,13 @@ bool SearchTable::StillAtItsPath(ParkedDirectory& directory) {
   return true;
 }
 
-int SearchTable::OpenDirectory(const std::string& hostPath) {
-  const Search* nearest = nullptr;
-  for (const Slot& slot : slots_) {
-    const Search* search = slot.search.get();
-    if (search == nullptr || search->fd_ < 0 || search->hostPath.empty()) {
-      continue;
-    }
-    const std::string& above = search->hostPath;
-    if (hostPath.size() > above.size() && hostPath[above.size()] == '/' &&
-        hostPath.compare(0, above.size(), above) == 0 &&
-        (nearest == nullptr || above.size() > nearest->hostPath.size())) {
-      nearest = search;
-    }
+Search* SearchTable::SearchHolding(const std::string& hostPath) {
+  for (Slot& slot : slots_) {
+    Search* search = slot.search.get();
+    if (search != nullptr && search->fd_ >= 0 && search->hostPath == hostPath)
+      return search;
   }
-  if (nearest != nullptr) {
-    const int fd = tree_.OpenBelow(
-        nearest->fd_, hostPath.substr(nearest->hostPath.size() + 1));
-    if (fd >= 0 || errno != ENOSYS) return fd;
-  }
-  return tree_.OpenDirectory(hostPath);
+  return nullptr;
 }
 
 int SearchTable::DirectoryFd(Search& search) {

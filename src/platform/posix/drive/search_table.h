@@ -1,10 +1,11 @@
 // The open directory searches. Each holds its directory's listing as it
-// stood at find first, so deleting files meanwhile does not disturb it,
-// and is found again from the state written into its caller's find
-// record. Any number may be open at once (one per walk level and the
-// pass); only the descriptors are few: a search whose descriptor was let
-// go opens its directory again when it next needs it, and goes on only if
-// that is still the very directory it listed.
+// stood at find first, so deleting files meanwhile does not disturb it
+// (an entry removed is only marked so), and is found again from the state
+// written into its caller's find record. Any number may be open at once
+// (one per walk level and the pass); only the descriptors are few: a
+// search whose descriptor was let go opens its directory again when it
+// next needs it, and goes on only if that is still the very directory it
+// listed.
 #pragma once
 
 #include <stdint.h>
@@ -16,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/posix/drive/shown_files.h"
 #include "platform/posix/host/host_tree.h"
+#include "platform/posix/host/listing_cache.h"
 #include "platform/posix/names/name_table.h"
 
 namespace posix {
@@ -23,15 +25,20 @@ struct Search {
   std::string hostPath;     // of the directory listed
   EntryIdentity directory;  // of the directory listed
   bool dotEntries = false;  // "." and ".." come first, as in a subdirectory
-  DirectoryListing listing;
+  SharedListing listing;    // shared with the listing cache
   std::shared_ptr<NameTable> table;  // when a listed name needs one
   std::shared_ptr<ShownDirectory> shown;
   std::string pattern;
   uint8_t attributes = 0;
 
+  // The listing's index of the entry shown last, for a deletion of it.
+  uint32_t lastShown = 0;
+
   uint32_t Count() const {
-    return static_cast<uint32_t>(listing.names.size()) + (dotEntries ? 2 : 0);
+    return static_cast<uint32_t>(listing->names.size()) + (dotEntries ? 2 : 0);
   }
+  // The descriptor of the directory listed, -1 while it is let go.
+  int HeldFd() const { return fd_; }
 
  private:
   friend class SearchTable;
@@ -39,16 +46,13 @@ struct Search {
   uint64_t lastUse_ = 0;
 };
 
-// A directory opened before its search, kept for the next search of its
-// path: the walk opens each subdirectory as it lists it, and a search that
-// ends leaves its directory to the search that follows (the walk's, right
-// after the deletion pass).
+// A directory a search that ended leaves open for the next search of its
+// path (the walk's, right after the deletion pass).
 struct ParkedDirectory {
   std::string hostPath;
   int fd = -1;
-  EntryIdentity directory;  // of the directory a search that ended listed
-  bool read = false;        // its entries were read: it must be rewound first
-  // facts were taken of it after clock, before any of its entries were read.
+  EntryIdentity directory;  // of the directory the search that ended listed
+  // facts were taken of it after clock (by TakeParked).
   bool factsTaken = false;
   Timestamp clock;
   HostFacts facts;
@@ -86,10 +90,9 @@ class SearchTable {
   // -1 with errno set when it cannot be (ENOENT when the path now leads to
   // another directory).
   int DirectoryFd(Search& search);
-  // The directory at hostPath, opened beneath the deepest directory above
-  // it that a search holds open, so the path is walked from there rather
-  // than from the root; from the root when none is held.
-  int OpenDirectory(const std::string& hostPath);
+  // An open search of the directory at hostPath that holds its descriptor;
+  // null when none does.
+  Search* SearchHolding(const std::string& hostPath);
   // How many descriptors the searches hold.
   size_t DescriptorsHeld() const { return descriptors_; }
 
@@ -102,7 +105,7 @@ class SearchTable {
   void Hold(Search& search, int fd);
   void LetGo(Search& search);
   void LetGoOldest();
-  int HeldDirectoryFd(const std::string& hostPath) const;
+  int HeldDirectoryFd(const std::string& hostPath);
   bool StillAtItsPath(ParkedDirectory& directory);
 
   HostTree& tree_;

@@ -1,7 +1,6 @@
 #include "platform/posix/host/directory_listing.h"
 
 #include <dirent.h>
-#include <stddef.h>
 #include <string.h>
 
 #include "platform/posix/host/host_calls.h"
@@ -9,27 +8,40 @@
 namespace posix {
 namespace {
 constexpr size_t kReadSize = 32 * 1024;
-
-bool IsDotEntry(const char* name) {
-  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-}
 }  // namespace
+
+bool DirectoryListing::MarkRemoved(const std::string& hostName, size_t hint) {
+  size_t index = hint;
+  if (index >= names.size() || names[index] != hostName) {
+    index = 0;
+    while (index < names.size() && names[index] != hostName) ++index;
+    if (index == names.size()) return false;
+  }
+  removed.resize(names.size());
+  removed[index] = true;
+  return true;
+}
 
 bool ReadDirectory(int dirFd, DirectoryListing& listing) {
   alignas(struct dirent64) char buffer[kReadSize];
   listing.names.clear();
   listing.types.clear();
+  listing.removed.clear();
+  listing.selfInode = 0;
   for (;;) {
     const ssize_t got = hostCalls.getdents64(dirFd, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) return true;
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-      if (!IsDotEntry(entry->d_name)) {
-        listing.names.emplace_back(entry->d_name);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (name[0] == '.' && name[1] == '\0') {
+        listing.selfInode = entry->d_ino;
+      } else if (name[0] != '.' || name[1] != '.' || name[2] != '\0') {
+        listing.names.emplace_back(name);
         listing.types.push_back(entry->d_type);
       }
-      at += entry->d_reclen;
     }
   }
 }

@@ -2,6 +2,7 @@
 // directory's own order, without "." and "..".
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -11,6 +12,20 @@ namespace posix {
 struct DirectoryListing {
   std::vector<std::string> names;
   std::vector<uint8_t> types;  // d_type: DT_REG, DT_DIR, ... or DT_UNKNOWN
+  // The inode number the directory lists "." with, 0 when it lists none:
+  // it tells which directory was read without a status of its own.
+  uint64_t selfInode = 0;
+  // Entries this program removed since the read, by position (empty while
+  // it removed none): every search holding the listing passes them over.
+  std::vector<bool> removed;
+
+  bool IsRemoved(size_t index) const {
+    return index < removed.size() && removed[index];
+  }
+  // Marks the entry named hostName removed; false when the listing has no
+  // such entry. hint: where it most likely stands (the entry a search
+  // showed last).
+  bool MarkRemoved(const std::string& hostName, size_t hint);
 };
 
 // Reads dirFd from where it stands (a freshly opened directory: from its

@@ -10,57 +10,64 @@ std::list<ListingCache::Kept>::iterator ListingCache::Locate(
   });
 }
 
-const DirectoryListing* ListingCache::Find(const HostFacts& facts) {
+void ListingCache::Drop(std::list<Kept>::iterator kept) {
+  names_ -= kept->listing->names.size();
+  kept_.erase(kept);
+}
+
+SharedListing ListingCache::Find(const HostFacts& facts, bool settled) {
   const auto found = Locate(IdentityOf(facts));
   if (found == kept_.end()) return nullptr;
   if (!(found->times == facts.times)) {
-    names_ -= found->listing.names.size();
-    kept_.erase(found);
-    return nullptr;
+    if (!found->changedUnseen || !settled) {
+      Drop(found);
+      return nullptr;
+    }
+    found->times = facts.times;
   }
+  found->changedUnseen = false;
   kept_.splice(kept_.begin(), kept_, found);
-  return &kept_.front().listing;
+  return kept_.front().listing;
 }
 
 void ListingCache::MakeRoom(size_t names) {
   while (!kept_.empty() &&
          (kept_.size() >= kListingsKept || names_ + names > kNamesKept)) {
-    names_ -= kept_.back().listing.names.size();
-    kept_.pop_back();
+    Drop(std::prev(kept_.end()));
   }
 }
 
-void ListingCache::Keep(const HostFacts& facts,
-                        const DirectoryListing& listing) {
+void ListingCache::Keep(const HostFacts& facts, SharedListing listing) {
   const auto old = Locate(IdentityOf(facts));
-  if (old != kept_.end()) {
-    names_ -= old->listing.names.size();
-    kept_.erase(old);
-  }
-  if (listing.names.size() > kNamesKept / 2) return;
-  MakeRoom(listing.names.size());
-  kept_.push_front(Kept{IdentityOf(facts), facts.times, listing});
-  names_ += listing.names.size();
+  if (old != kept_.end()) Drop(old);
+  const size_t names = listing->names.size();
+  if (names > kNamesKept / 2) return;
+  MakeRoom(names);
+  kept_.push_front(Kept{IdentityOf(facts), facts.times, std::move(listing)});
+  names_ += names;
 }
 
 void ListingCache::Removed(const HostFacts& before, const HostFacts& after,
                            bool settled, const std::string& hostName) {
   const auto found = Locate(IdentityOf(before));
   if (found == kept_.end()) return;
-  if (!settled || !(found->times == before.times) ||
+  if (!settled || found->changedUnseen || !(found->times == before.times) ||
       !(IdentityOf(after) == found->directory)) {
-    names_ -= found->listing.names.size();
-    kept_.erase(found);
+    Drop(found);
     return;
   }
-  DirectoryListing& listing = found->listing;
-  const auto name =
-      std::find(listing.names.begin(), listing.names.end(), hostName);
-  if (name != listing.names.end()) {
-    listing.types.erase(listing.types.begin() + (name - listing.names.begin()));
-    listing.names.erase(name);
-    --names_;
-  }
+  found->listing->MarkRemoved(hostName, 0);
   found->times = after.times;
+}
+
+void ListingCache::RemovedUnseen(const EntryIdentity& directory,
+                                 const DirectoryListing& searched,
+                                 const std::string& hostName, size_t hint) {
+  const auto found = Locate(directory);
+  if (found == kept_.end()) return;
+  found->changedUnseen = true;
+  if (found->listing.get() != &searched) {
+    found->listing->MarkRemoved(hostName, hint);
+  }
 }
 }  // namespace posix

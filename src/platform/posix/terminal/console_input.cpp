@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/posix/terminal/coarse_clock.h"
 
 namespace posix {
 namespace {
@@ -140,17 +141,23 @@ std::optional<uint8_t> ConsoleInput::ReadKeyCode() {
     ActOnResume();
   }
   const uint16_t keystroke = TakeKeystroke();
+  output_.NoteKeyRead();
   const uint8_t character = keystroke & 0xFF;
   if (character == 0) pendingScanCode_ = keystroke >> 8;
   return character;
 }
 
 uint16_t ConsoleInput::PeekWaitingKeystroke() {
-  // On a terminal the lines written so far show while the run goes on;
-  // plain output waits for a flush of the program's own or a full buffer.
-  if (terminal_.IsOpen()) output_.Flush();
+  // The lines written so far show while the run goes on.
+  output_.FlushWhenDue();
   ActOnResume();
-  if (keys_.empty() && !inputEnded_) WaitForBytes(0);
+  // Keys typed are taken in every few milliseconds, not at every look:
+  // sooner than anyone sees, with no system call for most entries.
+  const int64_t now = CoarseMilliseconds();
+  if (keys_.empty() && !inputEnded_ && now - lastLookMs_ >= kLookIntervalMs) {
+    lastLookMs_ = now;
+    WaitForBytes(0);
+  }
   return keys_.empty() ? 0 : keys_.front();
 }
 }  // namespace posix

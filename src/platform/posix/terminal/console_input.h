@@ -49,7 +49,9 @@ class ConsoleInput {
   // Async-signal-safe.
   void NoteResumed();
   // The first waiting keystroke (scan code << 8 | character), 0 for none.
+  // Looks for keys typed at most every kLookIntervalMs.
   uint16_t PeekWaitingKeystroke();
+  static constexpr int64_t kLookIntervalMs = 10;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -74,5 +76,6 @@ class ConsoleInput {
   bool inputEnded_ = false;
   std::atomic<bool> resumed_{false};  // set by a signal handler
   Clock::time_point partialSince_;
+  int64_t lastLookMs_ = INT64_MIN / 2;  // when a peek last looked for keys
 };
 }  // namespace posix

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/posix/terminal/coarse_clock.h"
 #include "platform/posix/terminal/escape_sequences.h"
 #include "platform/shared/code_page_437.h"
 
@@ -52,7 +53,9 @@ void ConsoleOutput::FlushSink(Sink& sink, int fd) {
 void ConsoleOutput::Put(Sink& sink, const char* bytes, size_t count) {
   // A host path may be longer than the buffer: it goes in pieces.
   while (count > 0) {
-    if (sink.count == kBufferSize) Flush();
+    // Only this sink's bytes go out: a full flush would draw a waiting
+    // path, which comes back here.
+    if (sink.count == kBufferSize) WriteOut(sink);
     const size_t piece = std::min(count, kBufferSize - sink.count);
     memcpy(sink.bytes + sink.count, bytes, piece);
     sink.count += piece;
@@ -80,7 +83,9 @@ void ConsoleOutput::EmitColour() {
 
 void ConsoleOutput::PutGlyph(Sink& sink, uint8_t code) {
   if (IsPlainAscii(code)) {
-    if (sink.count == kBufferSize) Flush();
+    // Only this sink's bytes go out: a full flush would draw a waiting
+    // path, which comes back here.
+    if (sink.count == kBufferSize) WriteOut(sink);
     sink.bytes[sink.count++] = static_cast<char>(code);
     return;
   }
@@ -165,7 +170,9 @@ size_t ConsoleOutput::PutAsciiRun(Sink& sink, const uint8_t* codes,
                                   size_t count) {
   size_t run = 0;
   while (run < count && IsPlainAscii(codes[run])) {
-    if (sink.count == kBufferSize) Flush();
+    // Only this sink's bytes go out: a full flush would draw a waiting
+    // path, which comes back here.
+    if (sink.count == kBufferSize) WriteOut(sink);
     const size_t room = kBufferSize - sink.count;
     size_t piece = 0;
     while (piece < room && run + piece < count &&
@@ -225,12 +232,14 @@ void ConsoleOutput::DropHeldRow() {
 // The path waiting is not alone on its row: the row above stays.
 void ConsoleOutput::DrawWaitingPath() {
   if (waitingPath_.empty()) return;
-  ReleaseHeldRow();
-  DrawOnRow(waitingPath_, waitingAttr_);
+  const std::string path = std::move(waitingPath_);
   waitingPath_.clear();
+  ReleaseHeldRow();
+  DrawOnRow(path, waitingAttr_);
 }
 
 void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
+  for (size_t i = 0; i < count; ++i) linesWaiting_ += codes[i] == kLineFeed;
   const bool plain = DrawsPlain();
   if (!plain && EndsPathRow(codes, count)) {
     // A directory's line: it takes the place of a held one, and holds its
@@ -288,8 +297,11 @@ void ConsoleOutput::DrawHostText(std::string_view text) {
   DrawOnRow(text, currentAttr_);
 }
 
-void ConsoleOutput::Flush() {
-  DrawWaitingPath();
+void ConsoleOutput::WriteOut(Sink& sink) {
+  if (&sink == &record_) {
+    FlushSink(record_, STDOUT_FILENO);
+    return;
+  }
   if (terminal_.IsOpen() && screen_.count > 0) {
     // Plain lines end with a line feed; a drawn row knows its column, and
     // a held row wants its line feed.
@@ -297,7 +309,24 @@ void ConsoleOutput::Flush() {
                              : row_.Column() > 0 || rowHeld_;
   }
   FlushSink(screen_, terminal_.OutputFd());
-  if (recording_) FlushSink(record_, STDOUT_FILENO);
+}
+
+void ConsoleOutput::Flush() {
+  DrawWaitingPath();
+  flushAtOnce_ = false;
+  lastFlushMs_ = CoarseMilliseconds();
+  linesWaiting_ = 0;
+  WriteOut(screen_);
+  if (recording_) WriteOut(record_);
+}
+
+void ConsoleOutput::FlushWhenDue() {
+  const bool toStandardOutput = recording_ || !terminal_.IsOpen();
+  if (flushAtOnce_ || (toStandardOutput && linesWaiting_ >= kBlockLines) ||
+      (terminal_.IsOpen() &&
+       CoarseMilliseconds() - lastFlushMs_ >= kFlushIntervalMs)) {
+    Flush();
+  }
 }
 
 void ConsoleOutput::ResendColour() {

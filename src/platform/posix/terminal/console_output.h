@@ -2,9 +2,10 @@
 // in ANSI colours on the terminal, or plain text on standard output when
 // there is no terminal. Beside a terminal, standard output that is not
 // that terminal (a file, a pipe) receives a plain record of every line.
-// Output is gathered and written out at a flush, a key read, a keyboard
-// poll and the end of the run. Standard output that cannot be written ends
-// the run.
+// Output is gathered and written out before every key read and at the end
+// of the run, and otherwise when due (see FlushWhenDue), so a run that
+// shows line after line writes a block at a time. Standard output that
+// cannot be written ends the run.
 #pragma once
 
 #include <stddef.h>
@@ -68,6 +69,17 @@ class ConsoleOutput {
   // Blanks the cursor's row from the cursor on, in the current colour.
   void ClearRestOfRow();
   void Flush();
+  // Writes out what was drawn when it is due: the run's first output and
+  // the first after a key was read go out at once (a standard output that
+  // fails is found before anything is deleted, an answer's echo before the
+  // program acts on the answer); later ones once kFlushIntervalMs have
+  // passed since the last write on a terminal, and on standard output
+  // once kBlockLines lines wait, so a failure loses at most that many.
+  void FlushWhenDue();
+  // A key was read: the next FlushWhenDue writes at once.
+  void NoteKeyRead() { flushAtOnce_ = true; }
+  static constexpr int64_t kFlushIntervalMs = 50;
+  static constexpr size_t kBlockLines = 64;
   // After the terminal was handed back meanwhile (a stop): the colour is
   // sent again, and the cursor's row is drawn again before anything else
   // is (the shell has written meanwhile, and fg leaves the cursor on a
@@ -95,6 +107,8 @@ class ConsoleOutput {
   };
 
   void FlushSink(Sink& sink, int fd);
+  // Writes the sink's bytes out to its file, as they stand.
+  void WriteOut(Sink& sink);
   void Put(Sink& sink, const char* bytes, size_t count);
   void Emit(const char* bytes, size_t count) { Put(screen_, bytes, count); }
   bool DrawsPlain() const;
@@ -115,8 +129,11 @@ class ConsoleOutput {
   const Terminal& terminal_;
   OutputStyle style_;
   void (*onStandardOutputFailure_)(int error) = nullptr;
-  Sink screen_;  // the terminal, or standard output without one
-  Sink record_;  // standard output beside a terminal that it is not
+  bool flushAtOnce_ = true;  // until the first write, and after a key read
+  int64_t lastFlushMs_ = 0;
+  size_t linesWaiting_ = 0;  // line feeds drawn since the last write
+  Sink screen_;              // the terminal, or standard output without one
+  Sink record_;              // standard output beside a terminal that it is not
   bool recording_ = false;
   // Whether the cursor stands past the start of its row, as far as the
   // terminal has been sent.
