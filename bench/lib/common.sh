@@ -6,6 +6,7 @@
 
 mounted=""                   # the FUSE mount point while one is mounted
 tmux_socket="vume-bench-$$"  # a tmux server of our own, never the user's
+child=""                     # the child the bench is waiting on
 rows=()                      # the final table, "measure|vume|find|ratio|goal|met"
 declare -A left_reference    # tree -> sorted list of the first run's files left
 declare -A left_counts       # "tree kind" -> number of entries the last run left
@@ -31,13 +32,33 @@ unmount_fuse() {
   umount -l "$mounted" && mounted=""
 }
 
-# cleanup: runs on every way out, Ctrl-C included; never removes the work
-# directory while something is still mounted inside it.
+# wait_for DIR COMMAND...: runs COMMAND in DIR and returns its status.
+# bash drops a Ctrl-C that comes while a foreground child ignores SIGINT
+# and then ends normally (GNU time and tmux clients ignore it, and the
+# tools run in a session of their own), so COMMAND runs in the background,
+# with SIGINT and SIGQUIT as usual, while the bench waits; Ctrl-C then ends
+# the wait at once and cleanup lets COMMAND finish.
+wait_for() {
+  local status=0
+  (
+    trap - INT QUIT
+    cd "$1" && exec "${@:2}"
+  ) &
+  child=$!
+  wait "$child" || status=$?
+  child=""
+  return "$status"
+}
+
+# cleanup: runs on every way out, Ctrl-C included. Ends the tmux server
+# (and with it a run inside), lets a run in progress end, unmounts, and
+# never removes the work directory while something is mounted inside it.
 cleanup() {
   set +e
   cd /
-  unmount_fuse
   tmux -L "$tmux_socket" kill-server 2>/dev/null
+  [[ -n $child ]] && wait "$child" 2>/dev/null
+  unmount_fuse
   if grep -qF " $work" /proc/mounts; then
     echo "bench: $work still has a mount; left in place" >&2
   else
@@ -80,8 +101,8 @@ tool_command() {
 run_plain() {
   local kind=$1 dir=$2 status
   tool_command "$kind"
-  (cd "$dir" && "$lib/timed.sh" "$work/time" /usr/bin/time -f %M -o "$work/rss" \
-    setsid -w "${tool[@]}" </dev/null >/dev/null)
+  wait_for "$dir" "$lib/timed.sh" "$work/time" /usr/bin/time -f %M -o "$work/rss" \
+    setsid -w "${tool[@]}" </dev/null >/dev/null
   read -r seconds status <"$work/time"
   ((status == 0)) || die "$kind ended with status $status in $dir"
   rss_kib=$(tail -n 1 "$work/rss")

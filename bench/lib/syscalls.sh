@@ -21,8 +21,8 @@ measure_syscalls() {
     fresh_copy "$master" "$copy"
     tool_command "$kind"
     status=0
-    (cd "$copy" && setsid -w strace -f -c -U calls,name -S calls -o "$work/strace" \
-      "${tool[@]}" </dev/null >/dev/null) || status=$?
+    wait_for "$copy" setsid -w strace -f -c -U calls,name -S calls -o "$work/strace" \
+      "${tool[@]}" </dev/null >/dev/null || status=$?
     ((status == 0)) || die "$kind ended with status $status under strace"
     check_left 1x "$kind" "$copy"
     { read -r total && read -r top; } < <(strace_totals "$work/strace")

@@ -21,7 +21,7 @@ measure_tmux() {
       line="$(printf '%q ' "$lib/timed.sh" "$work/time" "${tool[@]}")"
       line+="; tmux -L $(printf '%q' "$tmux_socket") wait-for -S $channel"
       tmux_bench new-session -d -x 100 -y 30 -c "$copy" "$line"
-      timeout --foreground 600 tmux -L "$tmux_socket" wait-for "$channel" ||
+      wait_for "$work" timeout 600 tmux -L "$tmux_socket" wait-for "$channel" ||
         die "$kind did not end in tmux within 600 s"
       read -r seconds status <"$work/time"
       ((status == 0)) || die "$kind ended with status $status in tmux"
