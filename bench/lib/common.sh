@@ -132,14 +132,14 @@ add_row() {
 }
 
 # ratio_row MEASURE VUME FIND LIMIT FORMAT: a row comparing VUME with
-# LIMIT x FIND, both shown with the printf FORMAT.
+# LIMIT x FIND, both shown with the printf FORMAT. The goal is judged on
+# the ratio as shown, so a row never reads "0.90, <= 0.9, no".
 ratio_row() {
   local ratio met
-  ratio=$(calc "$2 / $3")
+  ratio=$(printf '%.2f' "$(calc "$2 / $3")")
   met=$(awk -v r="$ratio" -v l="$4" 'BEGIN { print (r <= l ? "yes" : "no") }')
   # shellcheck disable=SC2059 # the format is the caller's
-  add_row "$1" "$(printf "$5" "$2")" "$(printf "$5" "$3")" "$(printf '%.2f' "$ratio")" \
-    "<= $4 x find" "$met"
+  add_row "$1" "$(printf "$5" "$2")" "$(printf "$5" "$3")" "$ratio" "<= $4 x find" "$met"
 }
 
 # print_table: the rows under a header, columns padded to their widest cell.
