@@ -1,112 +1,93 @@
 #!/usr/bin/env bash
-# Times `vume /b` without a terminal against `find -iname '*.bak' -delete`
-# on fresh identical copies of a synthetic tree, then the same on a tree
-# twice as large, and reports the ratio of the medians, the growth and the
-# peak resident memory of vume.
+# Measures the terminal build of vume beside `find . -iname '*.bak' -print
+# -delete`, each on fresh identical copies of synthetic trees, and prints
+# one table: measure | vume | find | ratio | goal | met.
 #
-#   bench/run_benchmark.sh [path/to/vume] [runs]
+#   bench/run_benchmark.sh [path/to/vume] [runs] [slow-runs]
 #
-# The tree: 10 x 10 x 100 directories without extension (10,110 in all),
-# 10 files in each of the 10,000 deepest (100,000 files), one in ten a
-# .bak, every fourth directory with long names. The large tree has twice
-# the top-level directories. The deep tree: 100 chains of 40 levels of
-# long real names (4,000 directories, paths of about 1,300 characters),
-# 10 files in each level, one in ten a .bak. Needs GNU time.
+# runs (default 7) is the number of runs of each tool timed without a
+# terminal, slow-runs (default 5) those in tmux and on FUSE. The measures:
+#   system calls    strace -f -c of one batch run each on the 1x tree
+#   no terminal     medians on the 1x, 2x and deep trees, peak RSS
+#   tmux            drawn in a detached 100x30 session, the 1x tree
+#   FUSE            a bindfs mount of 2,000 directories and 20,000 files
+#   files left      every run of both tools on a tree leaves the same files
+# Exits 1 when the files left differ or a run fails; unmet goals show in
+# the table only. Installs strace, bindfs, tmux and GNU time when missing.
+#
+# The trees live in VUME_BENCH_DIR (default /dev/shm, else /tmp): in memory
+# a fresh copy of the 1x tree takes seconds, and the runs measure the
+# tools rather than a disk's journal shared with other work.
 set -euo pipefail
 
+lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lib
 vume=$(realpath "${1:-build/vume}")
-runs=${2:-5}
-work=$(mktemp -d /tmp/vume-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+runs=${2:-7}
+slow_runs=${3:-5}
+[[ -x $vume ]] || { echo "bench: no program at $vume" >&2; exit 1; }
+[[ $runs =~ ^[1-9][0-9]*$ && $slow_runs =~ ^[1-9][0-9]*$ ]] ||
+  { echo "bench: runs must be positive whole numbers" >&2; exit 1; }
 
-# make_tree DIR TOP: TOP x 10 x 100 directories, 10 files in each leaf.
-make_tree() {
-  local root=$1 top=$2
-  mkdir -p "$root"
-  (
-    cd "$root"
-    for a in $(seq 1 "$top"); do
-      for b in $(seq 1 10); do
-        for c in $(seq 1 100); do
-          local dir="d$a/s$b/leaf$c"
-          echo "$dir"
-          if (( c % 4 == 0 )); then
-            for f in 1 2 3 4 5 6 7 8 9; do echo "$dir/a rather long name $f.text"; done
-            echo "$dir/another long backup name.bak"
-          else
-            for f in 1 2 3 4 5 6 7 8 9; do echo "$dir/file$f.txt"; done
-            echo "$dir/old.bak"
-          fi
-        done
-      done
-    done
-  ) > "$work/list"
-  (cd "$root" && grep -v '\.' "$work/list" | xargs -d '\n' mkdir -p &&
-    grep '\.' "$work/list" | xargs -d '\n' touch)
+# shellcheck source-path=SCRIPTDIR/lib
+{
+  source "$lib/common.sh"
+  source "$lib/trees.sh"
+  source "$lib/deps.sh"
+  source "$lib/syscalls.sh"
+  source "$lib/plain.sh"
+  source "$lib/tmux.sh"
+  source "$lib/fuse.sh"
 }
 
-# make_deep_tree DIR: 100 copies of one chain of 40 long-named levels.
-make_deep_tree() {
-  local root=$1 chain="$work/chain" dir
-  mkdir -p "$root"
-  dir=$chain
-  for level in $(seq 1 40); do
-    dir="$dir/level $level of a tree with long real names"
-    mkdir -p "$dir"
-    for f in 1 2 3 4 5 6 7 8 9; do touch "$dir/a rather long name $f.text"; done
-    touch "$dir/another long backup name.bak"
-  done
-  for copy in $(seq 1 100); do cp -a "$chain" "$root/chain $copy"; done
-  rm -rf "$chain"
-}
+ensure_tools
+parent=${VUME_BENCH_DIR:-/dev/shm}
+[[ -d $parent && -w $parent ]] || parent=/tmp
+work=$(mktemp -d "$parent/vume-bench-XXXXXX")
+install_traps
+cd "$work"
 
-# time_one KIND MASTER: seconds and peak RSS (KiB) of one run on a fresh copy.
-time_one() {
-  local kind=$1 master=$2 copy="$work/copy"
-  rm -rf "$copy"
-  cp -a "$master" "$copy"
-  sync
-  cd "$copy"
-  if [[ $kind == vume ]]; then
-    /usr/bin/time -f '%e %M' -o "$work/time" setsid -w "$vume" /b </dev/null >/dev/null
-  else
-    /usr/bin/time -f '%e %M' -o "$work/time" find . -iname '*.bak' -print -delete >/dev/null
-  fi
-  cd "$work"
-  if find "$copy" -iname '*.bak' | grep -q .; then
-    echo "$kind left .bak files behind" >&2
-    exit 1
-  fi
-  cat "$work/time"
-}
+echo "vume: $vume; $runs runs without a terminal, $slow_runs in tmux and on FUSE"
+echo "trees in $work ($(stat -f -c %T "$work"))"
+make_tree "$work/tree-1x" 10
+measure_syscalls "$work/tree-1x"
+measure_plain 1x "$work/tree-1x" "$runs"
+measure_tmux "$work/tree-1x" "$slow_runs"
+rm -rf "$work/tree-1x"
+make_tree "$work/tree-2x" 20
+measure_plain 2x "$work/tree-2x" "$runs"
+rm -rf "$work/tree-2x"
+make_deep_tree "$work/tree-deep"
+measure_plain deep "$work/tree-deep" "$runs"
+rm -rf "$work/tree-deep"
+make_fuse_tree "$work/tree-fuse"
+measure_fuse "$work/tree-fuse" "$slow_runs"
+rm -rf "$work/tree-fuse"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio_row "system calls, 1x tree" "$calls_vume" "$calls_find" 0.6 "%d"
+ratio_row "time, no terminal, 1x" "${plain_vume[1x]}" "${plain_find[1x]}" 0.9 '%.3f s'
+for tree in 2x deep; do
+  add_row "time, no terminal, $tree" "$(printf '%.3f s' "${plain_vume[$tree]}")" \
+    "$(printf '%.3f s' "${plain_find[$tree]}")" \
+    "$(printf '%.2f' "$(calc "${plain_vume[$tree]} / ${plain_find[$tree]}")")" "-" "-"
+done
+ratio_row "time, tmux 100x30, 1x" "$tmux_vume" "$tmux_find" 1.0 '%.3f s'
+if [[ -n ${fuse_skipped:-} ]]; then
+  add_row "time, FUSE (bindfs)" "-" "-" "-" "<= 0.8 x find" "not measured"
+else
+  ratio_row "time, FUSE (bindfs)" "$fuse_vume" "$fuse_find" 0.8 '%.3f s'
+fi
+growth_vume=$(printf '%.2f' "$(calc "${plain_vume[2x]} / ${plain_vume[1x]}")")
+growth_find=$(printf '%.2f' "$(calc "${plain_find[2x]} / ${plain_find[1x]}")")
+add_row "growth, 2x over 1x" "$growth_vume" "$growth_find" "-" "vume <= 2.2" \
+  "$(awk -v g="$growth_vume" 'BEGIN { print (g <= 2.2 ? "yes" : "no") }')"
+add_row "peak RSS, no terminal" "$(printf '%.1f MiB' "$(calc "$rss_vume / 1024")")" \
+  "$(printf '%.1f MiB' "$(calc "$rss_find / 1024")")" \
+  "$(printf '%.2f' "$(calc "$rss_vume / $rss_find")")" "vume <= 16 MiB" \
+  "$(awk -v r="$rss_vume" 'BEGIN { print (r <= 16 * 1024 ? "yes" : "no") }')"
+same=$( ((left_mismatches == 0)) && echo yes || echo no)
+add_row "same files left ($left_checks runs, 1x entries)" "${left_counts[1x vume]}" \
+  "${left_counts[1x find]}" "-" "equal lists" "$same"
 
-# measure SIZE TOP: prints "vume_median find_median vume_peak_rss_kib".
-# TOP 0 makes the deep tree.
-measure() {
-  local master="$work/tree-$1"
-  if (( $2 == 0 )); then make_deep_tree "$master"; else make_tree "$master" "$2"; fi
-  local v=() f=() rss=0
-  for _ in $(seq 1 "$runs"); do
-    read -r t m < <(time_one vume "$master")
-    v+=("$t"); (( m > rss )) && rss=$m
-    read -r t _ < <(time_one find "$master")
-    f+=("$t")
-  done
-  echo "$(printf '%s\n' "${v[@]}" | median) $(printf '%s\n' "${f[@]}" | median) $rss"
-  rm -rf "$master"
-}
-
-echo "vume: $vume, $runs runs each"
-read -r v1 f1 r1 < <(measure base 10)
-echo "tree 1x (10,110 dirs, 100,000 files): vume ${v1}s, find ${f1}s, peak RSS ${r1} KiB"
-read -r v2 f2 r2 < <(measure double 20)
-echo "tree 2x (20,210 dirs, 200,000 files): vume ${v2}s, find ${f2}s, peak RSS ${r2} KiB"
-read -r v3 f3 r3 < <(measure deep 0)
-echo "deep tree (100 x 40 long-named levels, 40,000 files): vume ${v3}s, find ${f3}s, peak RSS ${r3} KiB"
-awk -v v1="$v1" -v f1="$f1" -v v2="$v2" -v f2="$f2" -v v3="$v3" -v f3="$f3" -v r="$r2" 'BEGIN {
-  printf "ratio vume/find: %.2f at 1x, %.2f at 2x, %.2f deep (target <= 1.3)\n", v1 / f1, v2 / f2, v3 / f3
-  printf "growth of vume at 2x: %.2fx (target <= 2.2)\n", v2 / v1
-  printf "peak RSS of vume: %.1f MiB (target <= 16)\n", r / 1024
-}'
+echo "same files left: $same"
+print_table
+((left_mismatches == 0))
