@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,6 +228,75 @@ TEST_F(DriveTest, DeletingDuringASearchDoesNotDisturbIt) {
   EXPECT_EQ(deleted, kFiles);
   EXPECT_TRUE(NamesFound("C:\\*.BAK").empty());
   EXPECT_EQ(NamesFound("C:\\*.TXT").size(), static_cast<size_t>(kFiles));
+}
+
+// A file system whose times the program cannot trust to settle: of a kind
+// it does not know, its directories last changed long ago, until
+// timesAhead is set: then changed by a clock a second ahead of this
+// machine's (a network server's). And the number of directory reads made
+// on it.
+int directoryReads = 0;
+bool timesAhead = false;
+
+int FstatfsOfAnUnknownKind(int fd, struct statfs* status) {
+  const int result = kSystemCalls.fstatfs(fd, status);
+  status->f_type = 0x65735546;  // FUSE
+  return result;
+}
+
+int StatxWithTimesAhead(int dirFd, const char* path, int flags, unsigned mask,
+                        struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  if (result == 0 && S_ISDIR(status->stx_mode)) {
+    const int shift = timesAhead ? 1 : -60;
+    status->stx_mtime.tv_sec += shift;
+    status->stx_ctime.tv_sec += shift;
+  }
+  return result;
+}
+
+ssize_t CountedGetdents64(int fd, void* buffer, size_t size) {
+  ++directoryReads;
+  return kSystemCalls.getdents64(fd, buffer, size);
+}
+
+TEST_F(DriveTest, ABatchPassAndTheWalkAfterItReadTheDirectoryOnce) {
+  MakeDirectory(OnDrive("sub"));
+  MakeDirectory(OnDrive("sub/inner"));
+  MakeFile(OnDrive("sub/a.bak"));
+  MakeFile(OnDrive("sub/b.bak"));
+  MakeFile(OnDrive("sub/keep.txt"));
+  posix::hostCalls.fstatfs = FstatfsOfAnUnknownKind;
+  posix::hostCalls.statx = StatxWithTimesAhead;
+  posix::hostCalls.getdents64 = CountedGetdents64;
+  ASSERT_TRUE(drive_.Mount(root_.c_str()));
+  drive_.DeleteThroughSearches(true);
+  directoryReads = 0;
+  timesAhead = false;
+  // The pass deletes each file it shows, which gives the directory times
+  // that have not settled; the walk then lists the same directory. Only
+  // our own removals changed it: the listing read for the pass, without
+  // them, serves the walk.
+  FindRecord pass = {};
+  DosSetTransferAddress(&pass);
+  uint16_t code = DosFindFirst("C:\\sub\\*.BAK", kAttrArchive);
+  timesAhead = true;
+  for (; code == kDosOk; code = DosFindNext()) {
+    ASSERT_EQ(DosDeleteFile((std::string("C:\\sub\\") + pass.name).c_str()),
+              kDosOk);
+    DosSetTransferAddress(&pass);
+  }
+  const std::vector<FoundEntry> walk = FindAll("C:\\sub\\*.*", kAttrDirectory);
+  const std::vector<FoundEntry> expected = {{".", kAttrDirectory},
+                                            {"..", kAttrDirectory},
+                                            {"inner", kAttrDirectory},
+                                            {"keep.txt", kAttrArchive}};
+  EXPECT_EQ(walk.size(), expected.size());
+  for (const FoundEntry& entry : expected) {
+    EXPECT_NE(std::find(walk.begin(), walk.end(), entry), walk.end())
+        << entry.name;
+  }
+  EXPECT_EQ(directoryReads, 2) << "one read and its end";
 }
 
 TEST_F(DriveTest, AnEntryGoneSinceTheListingWasReadIsPassedOver) {

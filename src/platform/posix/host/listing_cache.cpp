@@ -19,9 +19,17 @@ SharedListing ListingCache::Find(const HostFacts& facts, bool settled) {
   const auto found = Locate(IdentityOf(facts));
   if (found == kept_.end()) return nullptr;
   if (!(found->times == facts.times)) {
-    if (!found->changedUnseen || !settled) {
+    if (!found->changedUnseen) {
       Drop(found);
       return nullptr;
+    }
+    // Our own removals changed it: the listing stands for it as a read
+    // now would. Times a later change could repeat cannot tell a later
+    // search whether it still does, so then it is given out this once.
+    if (!settled) {
+      SharedListing listing = found->listing;
+      Drop(found);
+      return listing;
     }
     found->times = facts.times;
   }
