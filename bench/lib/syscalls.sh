@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # measure_syscalls MASTER: one batch run of each tool under strace on a
 # fresh copy of MASTER (no terminal, output to /dev/null); prints each
-# tool's total and top calls and vume's calls per directory and per
-# deleted file. Sets calls_vume and calls_find.
+# tool's total and top calls, and vume's calls per directory (opening,
+# reading and closing it), per deleted file (unlinking it) and the status
+# calls shared by both. Sets calls_vume and calls_find.
 
 # strace_totals FILE: "TOTAL" then the top five calls as "name count".
 strace_totals() {
@@ -27,10 +28,20 @@ measure_syscalls() {
     check_left 1x "$kind" "$copy"
     { read -r total && read -r top; } < <(strace_totals "$work/strace")
     printf '  %-4s %s calls; top: %s\n' "$kind" "$total" "$top"
-    if [[ $kind == vume ]]; then calls_vume=$total; else calls_find=$total; fi
+    if [[ $kind == vume ]]; then
+      calls_vume=$total
+      cp "$work/strace" "$work/strace.vume"
+    else
+      calls_find=$total
+    fi
   done
-  awk -v c="$calls_vume" -v d="$dirs" -v f="$deleted" 'BEGIN {
-    printf "  vume per directory: %.2f (%d directories, the start included)\n", c / d, d
-    printf "  vume per deleted file: %.2f (%d files)\n", c / f, f }'
+  awk -v d="$dirs" -v f="$deleted" '
+    { count[$2] = $1 }
+    END {
+      printf "  vume per directory (%d, the start included): openat2 %.2f, getdents64 %.2f, close %.2f\n",
+        d, count["openat2"] / d, count["getdents64"] / d, count["close"] / d
+      printf "  vume per deleted file (%d): unlinkat %.2f\n", f, count["unlinkat"] / f
+      printf "  vume statx: %d, %.2f per directory and deleted file\n",
+        count["statx"], count["statx"] / (d + f) }' "$work/strace.vume"
   rm -rf "$copy"
 }
