@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <string.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -244,8 +245,11 @@ int FstatfsOfAnUnknownKind(int fd, struct statfs* status) {
   return result;
 }
 
+int directoryExaminations = 0;  // of sub itself, by name or open
+
 int StatxWithTimesAhead(int dirFd, const char* path, int flags, unsigned mask,
                         struct statx* status) {
+  directoryExaminations += strcmp(path, "sub") == 0 || strcmp(path, "") == 0;
   const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
   if (result == 0 && S_ISDIR(status->stx_mode)) {
     const int shift = timesAhead ? 1 : -60;
@@ -260,7 +264,7 @@ ssize_t CountedGetdents64(int fd, void* buffer, size_t size) {
   return kSystemCalls.getdents64(fd, buffer, size);
 }
 
-TEST_F(DriveTest, ABatchPassAndTheWalkAfterItReadTheDirectoryOnce) {
+TEST_F(DriveTest, ABatchPassHandsItsListingToTheWalkThatFollows) {
   MakeDirectory(OnDrive("sub"));
   MakeDirectory(OnDrive("sub/inner"));
   MakeFile(OnDrive("sub/a.bak"));
@@ -286,7 +290,9 @@ TEST_F(DriveTest, ABatchPassAndTheWalkAfterItReadTheDirectoryOnce) {
               kDosOk);
     DosSetTransferAddress(&pass);
   }
+  directoryExaminations = 0;
   const std::vector<FoundEntry> walk = FindAll("C:\\sub\\*.*", kAttrDirectory);
+  EXPECT_EQ(directoryExaminations, 0) << "the pass handed its listing on";
   const std::vector<FoundEntry> expected = {{".", kAttrDirectory},
                                             {"..", kAttrDirectory},
                                             {"inner", kAttrDirectory},

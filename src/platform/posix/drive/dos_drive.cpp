@@ -285,11 +285,19 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
 
 uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   // A directory is opened from the root, so a directory moved out of the
-  // drive meanwhile is not found: only the one a search just left, still
-  // at its path, is taken over.
+  // drive meanwhile is not found: only the one a search just left is taken
+  // over, still at its path, or with that search's listing handed on (its
+  // subdirectories are again opened from the root).
   OpenedDirectory directory;
   ParkedDirectory parked;
-  if (searches_.TakeParked(search->hostPath, parked)) {
+  const bool taken = searches_.TakeParked(search->hostPath, parked);
+  if (taken && parked.listing) {
+    examined_.known = false;
+    search->listing = std::move(parked.listing);
+    search->directory = parked.directory;
+    return OpenSearch(std::move(search), parked.fd);
+  }
+  if (taken) {
     directory.fd = parked.fd;
     directory.parked = true;
     directory.factsTaken = parked.factsTaken;
@@ -313,6 +321,11 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
     return code;
   }
   search->directory = IdentityOf(facts);
+  return OpenSearch(std::move(search), fd);
+}
+
+// The search, its directory open on fd and listed, shows its first match.
+uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, int fd) {
   search->dotEntries = !search->hostPath.empty();
   search->table = names_.TableWith(search->hostPath, search->listing->names);
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);

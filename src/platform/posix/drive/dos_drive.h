@@ -56,7 +56,12 @@ class DosDrive {
   // What goes is still only a file shown, checked by its identity right
   // before the unlink; a directory moved elsewhere meanwhile takes the
   // files shown in it along.
-  void DeleteThroughSearches(bool on) { deleteThroughSearches_ = on; }
+  // The walk then takes each directory's listing from the deletion pass
+  // that has just ended there.
+  void DeleteThroughSearches(bool on) {
+    deleteThroughSearches_ = on;
+    searches_.HandOnListings(on);
+  }
   // Files go to the user's trash at place instead, each checked as a
   // deletion is: kDosMovedToTrash.
   void UseTrash(const TrashPlace& place) {
@@ -112,6 +117,7 @@ class DosDrive {
 
   void ForgetTree();
   uint16_t BeginSearch(std::unique_ptr<Search> search);
+  uint16_t OpenSearch(std::unique_ptr<Search> search, int fd);
   uint16_t NextMatch(FindRecord& record);
   bool Matches(const Search& search, uint32_t position, std::string& shown);
   Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,

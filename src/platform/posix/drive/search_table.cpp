@@ -106,6 +106,7 @@ void SearchTable::Close(const FindRecord& record) {
     directory.hostPath = search.hostPath;
     directory.fd = search.fd_;
     directory.directory = search.directory;
+    if (handOnListings_) directory.listing = search.listing;
     search.fd_ = -1;
     --descriptors_;
     Park(std::move(directory));
@@ -133,7 +134,7 @@ bool SearchTable::TakeParked(const std::string& hostPath,
   if (parked_.fd < 0 || parked_.hostPath != hostPath) return false;
   directory = std::move(parked_);
   parked_ = ParkedDirectory();
-  if (StillAtItsPath(directory)) return true;
+  if (directory.listing || StillAtItsPath(directory)) return true;
   hostCalls.close(directory.fd);
   return false;
 }

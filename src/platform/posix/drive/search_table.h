@@ -54,6 +54,8 @@ struct ParkedDirectory {
   EntryIdentity directory;  // of the directory the search that ended listed
   // facts were taken of it after clock (by TakeParked).
   bool factsTaken = false;
+  // The listing of the search that ended, when it hands it on.
+  SharedListing listing;
   Timestamp clock;
   HostFacts facts;
 };
@@ -85,6 +87,11 @@ class SearchTable {
   // One a search left must still be what its name leads to in its parent,
   // the directory a search holds (or the root): its facts are then taken.
   bool TakeParked(const std::string& hostPath, ParkedDirectory& directory);
+  // A search that ends hands its listing on with its directory, for the
+  // next search to take without examining the directory again: where that
+  // search follows at once (a batch run's walk after its deletion pass),
+  // what it would read is that listing without the entries we removed.
+  void HandOnListings(bool on) { handOnListings_ = on; }
   void CloseAll();
   // The search's directory, opened again if its descriptor was let go;
   // -1 with errno set when it cannot be (ENOENT when the path now leads to
@@ -114,5 +121,6 @@ class SearchTable {
   size_t descriptors_ = 0;
   uint64_t useCounter_ = 0;
   ParkedDirectory parked_;
+  bool handOnListings_ = false;
 };
 }  // namespace posix
