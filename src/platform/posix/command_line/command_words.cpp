@@ -52,6 +52,7 @@ CommandWords ReadCommandWords(int argc, const char* const* argv) {
   }
   return words;
 }
+
 bool AsksForBatchMode(const CommandWords& words) {
   for (const std::string& word : words.switches) {
     if (UpperAscii(word) == "/B" || UpperAscii(word) == "-B") return true;
