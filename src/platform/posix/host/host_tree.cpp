@@ -310,17 +310,6 @@ int HostTree::OpenDirectory(const std::string& hostPath) {
   return fd;
 }
 
-int HostTree::OpenBelow(int dirFd, const std::string& relative) {
-  if (!levelByLevel_ && !relative.empty()) {
-    const int fd = OpenInOneCall(dirFd, relative);
-    if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
-      return fd;
-    }
-  }
-  errno = ENOSYS;
-  return -1;
-}
-
 bool HostTree::ListDirectory(int dirFd, DirectoryListing& listing) const {
   if (!ReadDirectory(dirFd, listing)) return false;
   if (withoutTypes_) {

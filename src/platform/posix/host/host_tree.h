@@ -97,9 +97,6 @@ class HostTree {
   // The directory at hostPath ("" for the root, else names joined by "/"),
   // opened for reading; -1 with errno set when it cannot be.
   int OpenDirectory(const std::string& hostPath);
-  // The directory at relative below the open directory dirFd, which the
-  // caller holds as one it opened beneath the root; as OpenDirectory.
-  int OpenBelow(int dirFd, const std::string& relative);
   // Tests: true makes every opening go level by level, as on kernels
   // without openat2.
   void OpenLevelByLevel(bool always) { levelByLevel_ = always; }
