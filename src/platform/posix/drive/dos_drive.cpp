@@ -44,6 +44,7 @@ void DosDrive::ForgetTree() {
   failedSearches_.clear();
   brokenSearches_.clear();
   examined_.known = false;
+  startHost_.reset();
   names_.Forget();  // its tables name paths below the old root
 }
 
@@ -252,7 +253,10 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                            facts.device != tree_.RootDevice())) {
     return tree_.OpenFacts(directory.fd, facts);
   }
-  if (settled) listings_.Keep(facts, listing);
+  // Listings handed on from search to search are kept nowhere else: the
+  // one search that reads the directory again takes its listing from the
+  // search before.
+  if (settled && !deleteThroughSearches_) listings_.Keep(facts, listing);
   return true;
 }
 
@@ -294,8 +298,9 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   if (taken && parked.listing) {
     examined_.known = false;
     search->listing = std::move(parked.listing);
+    search->table = std::move(parked.table);
     search->directory = parked.directory;
-    return OpenSearch(std::move(search), parked.fd);
+    return OpenSearch(std::move(search), parked.fd, /*tableTaken=*/true);
   }
   if (taken) {
     directory.fd = parked.fd;
@@ -325,9 +330,14 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
 }
 
 // The search, its directory open on fd and listed, shows its first match.
-uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, int fd) {
+// tableTaken: search holds the name table of its listing already (handed
+// on with the listing).
+uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, int fd,
+                              bool tableTaken) {
   search->dotEntries = !search->hostPath.empty();
-  search->table = names_.TableWith(search->hostPath, search->listing->names);
+  if (!tableTaken) {
+    search->table = names_.TableWith(search->hostPath, search->listing->names);
+  }
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);
   searches_.Open(std::move(search), fd, *transfer_);
   return NextMatch(*transfer_);

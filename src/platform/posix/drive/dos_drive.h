@@ -7,9 +7,11 @@
 #include <stdint.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/posix/drive/search_table.h"
@@ -117,7 +119,8 @@ class DosDrive {
 
   void ForgetTree();
   uint16_t BeginSearch(std::unique_ptr<Search> search);
-  uint16_t OpenSearch(std::unique_ptr<Search> search, int fd);
+  uint16_t OpenSearch(std::unique_ptr<Search> search, int fd,
+                      bool tableTaken = false);
   uint16_t NextMatch(FindRecord& record);
   bool Matches(const Search& search, uint32_t position, std::string& shown);
   Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
@@ -195,6 +198,13 @@ class DosDrive {
   std::string failureReason_;
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
+  // The host path the start directory's DOS names lead to, as ShownPath
+  // last translated them (a path may hold fewer levels than the start).
+  struct StartTranslation {
+    std::vector<std::string> names;
+    std::string hostPath;
+  };
+  std::optional<StartTranslation> startHost_;
   DeletionHook deletionHook_;
   bool rehearse_ = false;
   bool deleteThroughSearches_ = false;

@@ -106,7 +106,10 @@ void SearchTable::Close(const FindRecord& record) {
     directory.hostPath = search.hostPath;
     directory.fd = search.fd_;
     directory.directory = search.directory;
-    if (handOnListings_) directory.listing = search.listing;
+    if (handOnListings_) {
+      directory.listing = search.listing;
+      directory.table = search.table;
+    }
     search.fd_ = -1;
     --descriptors_;
     Park(std::move(directory));

@@ -54,8 +54,10 @@ struct ParkedDirectory {
   EntryIdentity directory;  // of the directory the search that ended listed
   // facts were taken of it after clock (by TakeParked).
   bool factsTaken = false;
-  // The listing of the search that ended, when it hands it on.
+  // The listing of the search that ended, when it hands it on, with the
+  // name table the search took for it (null when it needed none).
   SharedListing listing;
+  std::shared_ptr<NameTable> table;
   Timestamp clock;
   HostFacts facts;
 };

@@ -4,8 +4,9 @@
 
 namespace posix {
 namespace {
-// Records of directories no search holds are dropped beyond this many:
-// the walk has left them, and a file there must be shown again to go.
+// Records of directories no search holds: at least this many of those
+// used last are kept, and at most twice as many. The walk has left the
+// others, and a file there must be shown again to go.
 constexpr size_t kDirectoriesKept = 64;
 }  // namespace
 
@@ -18,8 +19,7 @@ std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
     return found->second.record;
   }
   if (found != directories_.end()) directories_.erase(found);
-  if (directories_.size() >= kDirectoriesKept)
-    DropLeastRecentlyUsed(directories_, &Held::record);
+  MakeRoomForOneMore(directories_, &Held::record, kDirectoriesKept);
   auto record = std::make_shared<ShownDirectory>();
   record->hostPath = hostPath;
   record->directory = directory;

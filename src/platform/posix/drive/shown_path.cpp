@@ -23,6 +23,7 @@ void DosDrive::ShowPathsFrom(std::string shownStart, size_t startLevels,
                              std::string startHostPath) {
   shownStart_ = shownStart;
   startLevels_ = startLevels;
+  startHost_.reset();
   tree_.ShowPathsFrom(std::move(shownStart), std::move(startHostPath));
 }
 
@@ -35,13 +36,25 @@ std::string DosDrive::ShownPath(std::string_view dosPath) {
   const size_t startLevels = std::min(startLevels_, names.size());
   const std::vector<std::string_view> start(
       names.begin(), names.begin() + static_cast<long>(startLevels));
-  std::string startHost;
+  // The start directory's levels are translated once: a translation
+  // between two paths of the walk would spoil the reuse of the levels
+  // they share.
+  if (!startHost_ ||
+      !std::equal(start.begin(), start.end(), startHost_->names.begin(),
+                  startHost_->names.end())) {
+    startHost_.emplace();
+    if (names_.HostPathOf(start, startHost_->hostPath) == kDosOk) {
+      startHost_->names.assign(start.begin(), start.end());
+    } else {
+      startHost_.reset();  // tried again with the next path
+    }
+  }
   std::string hostPath;
   std::string rest;
-  if (names_.HostPathOf(start, startHost) == kDosOk &&
-      names_.HostPathOf(names, hostPath) == kDosOk &&
-      hostPath.compare(0, startHost.size(), startHost) == 0) {
-    rest = hostPath.substr(startHost.size());
+  if (startHost_ && names_.HostPathOf(names, hostPath) == kDosOk &&
+      hostPath.compare(0, startHost_->hostPath.size(), startHost_->hostPath) ==
+          0) {
+    rest = hostPath.substr(startHost_->hostPath.size());
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
   } else {
     // Names that lead to no entry (any more) show as they are.

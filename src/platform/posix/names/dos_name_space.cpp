@@ -11,7 +11,8 @@
 
 namespace posix {
 namespace {
-// Tables of directories no search holds are dropped beyond this many.
+// Tables of directories no search holds: at least this many of those used
+// last are kept, and at most twice as many.
 constexpr size_t kTablesKept = 64;
 
 // hostPath with its last level taken off.
@@ -45,8 +46,7 @@ std::shared_ptr<NameTable> DosNameSpace::TableWith(
   std::shared_ptr<NameTable> table = CachedTable(hostPath);
   if (needing.empty()) return table;  // every name shows as itself
   if (!table) {
-    if (tables_.size() >= kTablesKept)
-      DropLeastRecentlyUsed(tables_, &HeldTable::table);
+    MakeRoomForOneMore(tables_, &HeldTable::table, kTablesKept);
     table = std::make_shared<NameTable>();
     tables_.emplace(hostPath, HeldTable{table, ++useCounter_});
   }
