@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
@@ -428,6 +429,9 @@ TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
   EXPECT_EQ(drive_.searches().DescriptorsHeld(), 0u);
 }
 
+// Files (not directories) the walks of CleanAsTheProgramDoes found.
+int filesWalked = 0;
+
 // The program's own order: the pass over a directory's files, each
 // deleted while the pass stays open, then the walk into its subdirectories.
 // Returns the most descriptors open at any point.
@@ -447,7 +451,8 @@ size_t CleanAsTheProgramDoes(const std::string& directory, size_t most) {
            DosFindFirst((directory + "\\*.*").c_str(), kAttrDirectory);
        code == kDosOk; code = DosFindNext()) {
     most = std::max(most, OpenDescriptors());
-    if (walk.name[0] != '.') {
+    filesWalked += (walk.attribute & kAttrDirectory) == 0;
+    if (walk.name[0] != '.' && (walk.attribute & kAttrDirectory) != 0) {
       most = CleanAsTheProgramDoes(directory + "\\" + walk.name, most);
     }
     DosSetTransferAddress(&walk);
@@ -456,32 +461,112 @@ size_t CleanAsTheProgramDoes(const std::string& directory, size_t most) {
 }
 
 TEST_F(DriveTest, AWholeWalkDeletesEverythingAndKeepsFewDescriptors) {
-  // Each directory is opened once for the walk's listing, its pass and its
-  // walk: a descriptor handed on and never closed would pile up here.
-  constexpr int kLevels = 25;
-  std::string host;
-  for (int level = 0; level < kLevels; ++level) {
-    host += level ? "/level " : "level ";
-    host += std::to_string(level);
-    MakeDirectory(OnDrive(host));
-    for (const char* sibling : {"/a", "/b"}) {
-      MakeDirectory(OnDrive(host + sibling));
-      MakeFile(OnDrive(host + sibling + "/x.bak"));
+  // Deeper than the searches hold descriptors for: searches let go of
+  // theirs and open their directories again.
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batch" : "interactive");
+    ASSERT_TRUE(drive_.Mount(root_.c_str()));
+    drive_.DeleteThroughSearches(batch);
+    // Each directory is opened once for the walk's listing, its pass and its
+    // walk: a descriptor handed on and never closed would pile up here.
+    constexpr int kLevels = 25;
+    std::string host;
+    for (int level = 0; level < kLevels; ++level) {
+      host += level ? "/level " : "level ";
+      host += std::to_string(level);
+      MakeDirectory(OnDrive(host));
+      for (const char* sibling : {"/a", "/b"}) {
+        MakeDirectory(OnDrive(host + sibling));
+        MakeFile(OnDrive(host + sibling + "/x.bak"));
+      }
+      MakeFile(OnDrive(host + "/y.bak"));
+      // Found by the walk, which at the outer levels has let go of its
+      // descriptor by then and opens the directory again.
+      MakeFile(OnDrive(host + "/notes"));
     }
-    MakeFile(OnDrive(host + "/y.bak"));
+    const size_t before = OpenDescriptors();
+    filesWalked = 0;
+    const size_t most = CleanAsTheProgramDoes("C:", before);
+    EXPECT_EQ(filesWalked, kLevels);
+    EXPECT_LE(most, before + posix::SearchTable::kDescriptorsHeld + 1);
+    // At most the one directory parked for a next search stays open.
+    EXPECT_LE(OpenDescriptors(), before + 1);
+    EXPECT_TRUE(std::filesystem::exists(OnDrive(host)));
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(root_)) {
+      EXPECT_NE(entry.path().extension(), ".bak") << entry.path();
+    }
+    drive_.Unmount();
+    EXPECT_LT(OpenDescriptors(), before);
+    std::filesystem::remove_all(OnDrive("level 0"));
   }
-  const size_t before = OpenDescriptors();
-  const size_t most = CleanAsTheProgramDoes("C:", before);
-  EXPECT_LE(most, before + posix::SearchTable::kDescriptorsHeld + 1);
-  // At most the one directory parked for a next search stays open.
-  EXPECT_LE(OpenDescriptors(), before + 1);
-  EXPECT_TRUE(std::filesystem::exists(OnDrive(host)));
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(root_)) {
-    EXPECT_NE(entry.path().extension(), ".bak") << entry.path();
+}
+
+// Gives "." in every listing read another inode than its directory's, as
+// a file system may, when dotInodeOff is set.
+bool dotInodeOff = false;
+
+ssize_t Getdents64WithDotInode(int fd, void* buffer, size_t size) {
+  const ssize_t length = kSystemCalls.getdents64(fd, buffer, size);
+  char* const bytes = static_cast<char*>(buffer);
+  for (ssize_t at = 0; dotInodeOff && at < length;) {
+    auto* entry = reinterpret_cast<struct dirent64*>(bytes + at);
+    if (strcmp(entry->d_name, ".") == 0) entry->d_ino += 1000;
+    at += entry->d_reclen;
   }
-  drive_.Unmount();
-  EXPECT_LT(OpenDescriptors(), before);
+  return length;
+}
+
+// Statuses taken of the directories with these inode numbers.
+std::vector<uint64_t> subdirectoryInodes;
+int subdirectoryStatuses = 0;
+
+int CountedStatx(int dirFd, const char* path, int flags, unsigned mask,
+                 struct statx* status) {
+  const int result = kSystemCalls.statx(dirFd, path, flags, mask, status);
+  subdirectoryStatuses +=
+      result == 0 && std::count(subdirectoryInodes.begin(),
+                                subdirectoryInodes.end(), status->stx_ino) > 0;
+  return result;
+}
+
+uint64_t InodeOf(const std::string& path) {
+  struct stat status = {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_ino;
+}
+
+// In a batch run the walk opens each subdirectory from the root to
+// examine it and tells it by the inode its listing gives ".", with no
+// status of it, where the file system lists "." with the inode its status
+// gives; elsewhere each is examined by name. Either way the walk and the
+// deletions go as they would.
+TEST_F(DriveTest, ABatchWalkTellsSubdirectoriesByTheirDotEntries) {
+  for (const bool dotAsStatus : {true, false}) {
+    SCOPED_TRACE(dotAsStatus ? "\".\" as its status" : "another \".\"");
+    MakeDirectory(OnDrive("sub"));
+    MakeDirectory(OnDrive("sub/inner"));
+    MakeFile(OnDrive("sub/a.bak"));
+    MakeFile(OnDrive("sub/inner/b.bak"));
+    subdirectoryInodes = {InodeOf(OnDrive("sub")),
+                          InodeOf(OnDrive("sub/inner"))};
+    subdirectoryStatuses = 0;
+    posix::hostCalls.getdents64 = Getdents64WithDotInode;
+    posix::hostCalls.statx = CountedStatx;
+    dotInodeOff = !dotAsStatus;
+    ASSERT_TRUE(drive_.Mount(root_.c_str()));
+    drive_.DeleteThroughSearches(true);
+    CleanAsTheProgramDoes("C:", 0);
+    if (dotAsStatus) {
+      EXPECT_EQ(subdirectoryStatuses, 0);
+    } else {
+      EXPECT_GT(subdirectoryStatuses, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(OnDrive("sub/a.bak")));
+    EXPECT_FALSE(std::filesystem::exists(OnDrive("sub/inner/b.bak")));
+    drive_.Unmount();
+    std::filesystem::remove_all(OnDrive("sub"));
+  }
 }
 
 TEST_F(DriveTest, ASearchWhoseDirectoryWasSwappedEndsWithAnError) {
@@ -511,7 +596,7 @@ TEST_F(DriveTest, ASearchWhoseDirectoryWasSwappedEndsWithAnError) {
 // system to mount there, or "" for a tmpfs. Exit 0: all held; 1: a check
 // failed; 77: the machine cannot mount here.
 int CheckMountPoint(const std::string& root, const std::string& mountPoint,
-                    const std::string& bindFrom) {
+                    const std::string& bindFrom, bool batch) {
   if (unshare(CLONE_NEWNS) != 0) return 77;
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return 77;
@@ -525,6 +610,7 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint,
   posix::DosDrive drive;
   posix::InstallDosDrive(&drive);
   if (!drive.Mount(root.c_str())) return 1;
+  drive.DeleteThroughSearches(batch);
   const int fd =
       open((mountPoint + "/inner.bak").c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd < 0) return 1;
@@ -557,11 +643,17 @@ TEST_F(DriveTest, AMountPointIsASystemEntryTheWalkNeverEnters) {
   MakeDirectory(Outside("bound"));
   // Another file system, and a bind mount of the drive's own: the same
   // device, so only the mount point itself tells.
-  for (const std::string& bindFrom : {std::string(), Outside("bound")}) {
+  // A batch run examines subdirectories by opening them, others by name.
+  for (const auto& [bindFrom, batch] :
+       {std::pair{std::string(), false}, std::pair{Outside("bound"), false},
+        std::pair{std::string(), true}, std::pair{Outside("bound"), true}}) {
     SCOPED_TRACE(bindFrom.empty() ? "tmpfs" : "bind mount");
+    SCOPED_TRACE(batch ? "batch" : "interactive");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(CheckMountPoint(root_, OnDrive("mnt"), bindFrom));
+    if (child == 0) {
+      _exit(CheckMountPoint(root_, OnDrive("mnt"), bindFrom, batch));
+    }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/posix/drive/dos_errors.h"
 #include "platform/posix/host/host_calls.h"
 #include "platform/posix/host/host_reason.h"
@@ -43,7 +45,8 @@ void DosDrive::ForgetTree() {
   listings_.Clear();
   failedSearches_.clear();
   brokenSearches_.clear();
-  examined_.known = false;
+  ForgetExamined();
+  selfInode_ = SelfInode::kUnknown;
   startHost_.reset();
   names_.Forget();  // its tables name paths below the old root
 }
@@ -102,6 +105,9 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) {
     return Verdict::kShow;
   }
+  if (type == DT_DIR && OpenToExamine(search, hostName)) {
+    return Verdict::kShow;
+  }
   HostFacts facts;
   const int dirFd = searches_.DirectoryFd(search);
   const bool examined =
@@ -128,6 +134,7 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
   const Timestamp clock = tree_.ClockNow();
   if (!tree_.EntryFacts(dirFd, hostName, facts)) return false;
   if (S_ISDIR(facts.mode)) {
+    ForgetExamined();
     examined_.known = true;
     examined_.hostPath =
         search.hostPath.empty() ? hostName : search.hostPath + "/" + hostName;
@@ -135,6 +142,48 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
     examined_.facts = facts;
   }
   return true;
+}
+
+// Where listings are handed on (a batch run), a subdirectory is examined
+// by opening it from the root, as its search would: an open that goes
+// through no link, into no other mount and nowhere above the root finds a
+// directory the walk may enter, and the search takes the descriptor over
+// and tells the directory by the inode its listing gives ".", with no
+// status of it taken at all. Only on a file system that lists "." with the
+// inode its status gives. False when it is not opened: it is then
+// examined by name, which tells a link, a mount point, an entry gone or
+// why it cannot be opened.
+bool DosDrive::OpenToExamine(const Search& search,
+                             const std::string& hostName) {
+  if (!deleteThroughSearches_ || selfInode_ != SelfInode::kAsStatus) {
+    return false;
+  }
+  std::string hostPath =
+      search.hostPath.empty() ? hostName : search.hostPath + "/" + hostName;
+  const int fd = tree_.OpenDirectory(hostPath);
+  if (fd < 0) return false;
+  ForgetExamined();
+  examined_.known = true;
+  examined_.hostPath = std::move(hostPath);
+  examined_.fd = fd;
+  return true;
+}
+
+void DosDrive::ForgetExamined() {
+  if (examined_.fd >= 0) hostCalls.close(examined_.fd);
+  examined_.fd = -1;
+  examined_.known = false;
+}
+
+// Whether the file system lists "." with the inode a status of the
+// directory gives: once it does not, never again in this run.
+void DosDrive::CompareSelfInode(const DirectoryListing& listing,
+                                const HostFacts& facts) {
+  if (listing.selfInode == 0 || listing.selfInode != facts.inode) {
+    selfInode_ = SelfInode::kOther;
+  } else if (selfInode_ == SelfInode::kUnknown) {
+    selfInode_ = SelfInode::kAsStatus;
+  }
 }
 
 // A file a search for files matched but the program never takes: one it
@@ -232,6 +281,16 @@ std::string DosDrive::TakeFailureReason() {
 // open directory, after the read, and the listing is not kept.
 bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                            SharedListing& listing) {
+  if (directory.openedToExamine) {
+    listing = std::make_shared<DirectoryListing>();
+    if (!tree_.ListDirectory(directory.fd, *listing)) return false;
+    if (listing->selfInode == 0) return tree_.OpenFacts(directory.fd, facts);
+    facts = HostFacts();
+    facts.mode = S_IFDIR;
+    facts.device = tree_.RootDevice();
+    facts.inode = listing->selfInode;
+    return true;
+  }
   Timestamp clock = directory.clock;
   if (directory.factsTaken) {
     facts = directory.facts;
@@ -253,6 +312,7 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                            facts.device != tree_.RootDevice())) {
     return tree_.OpenFacts(directory.fd, facts);
   }
+  CompareSelfInode(*listing, facts);
   // Listings handed on from search to search are kept nowhere else: the
   // one search that reads the directory again takes its listing from the
   // search before.
@@ -296,7 +356,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   ParkedDirectory parked;
   const bool taken = searches_.TakeParked(search->hostPath, parked);
   if (taken && parked.listing) {
-    examined_.known = false;
+    ForgetExamined();
     search->listing = std::move(parked.listing);
     search->table = std::move(parked.table);
     search->directory = parked.directory;
@@ -308,6 +368,10 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
     directory.factsTaken = parked.factsTaken;
     directory.clock = parked.clock;
     directory.facts = parked.facts;
+  } else if (examined_.known && examined_.fd >= 0 &&
+             examined_.hostPath == search->hostPath) {
+    directory.fd = std::exchange(examined_.fd, -1);
+    directory.openedToExamine = true;
   } else {
     directory.fd = tree_.OpenDirectory(search->hostPath);
     if (directory.fd < 0) return SearchFailure(errno, search->hostPath);
@@ -317,7 +381,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
       directory.facts = examined_.facts;
     }
   }
-  examined_.known = false;
+  ForgetExamined();
   const int fd = directory.fd;
   HostFacts facts;
   if (!ReadListing(directory, facts, search->listing)) {

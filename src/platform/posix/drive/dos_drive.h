@@ -31,6 +31,7 @@ class DosDrive {
       : names_(tree_, nameCapacity), searches_(tree_) {}
   DosDrive(const DosDrive&) = delete;
   DosDrive& operator=(const DosDrive&) = delete;
+  ~DosDrive() { ForgetExamined(); }
 
   // Makes hostDirectory drive C:; false (and no drive) when it cannot be.
   bool Mount(const char* hostDirectory);
@@ -127,6 +128,10 @@ class DosDrive {
                   uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
+  bool OpenToExamine(const Search& search, const std::string& hostName);
+  void ForgetExamined();
+  void CompareSelfInode(const DirectoryListing& listing,
+                        const HostFacts& facts);
   // A directory a search is about to list, open on fd.
   struct OpenedDirectory {
     int fd = -1;
@@ -135,6 +140,8 @@ class DosDrive {
     bool factsTaken = false;
     // They were taken of its name, before it was opened.
     bool byName = false;
+    // Opened from the root to examine it: no facts taken.
+    bool openedToExamine = false;
     Timestamp clock;
     HostFacts facts;
   };
@@ -177,10 +184,17 @@ class DosDrive {
   struct ExaminedDirectory {
     bool known = false;
     std::string hostPath;
+    // Opened to examine it (then no facts are taken), for the search of
+    // it to take over; -1 when examined by name.
+    int fd = -1;
     Timestamp clock;  // read before facts were taken
     HostFacts facts;
   };
   ExaminedDirectory examined_;
+  // Whether this file system lists "." with the inode a status of the
+  // directory gives, as far as the directories read so far tell.
+  enum class SelfInode { kUnknown, kAsStatus, kOther };
+  SelfInode selfInode_ = SelfInode::kUnknown;
   // The directories whose search failed from its start, with the error:
   // every later search of one fails alike. The program takes a pass whose
   // first search fails for one that found nothing, and counts the

@@ -155,11 +155,8 @@ bool ReadHostFacts(int dirFd, const char* path, int flags, HostFacts& facts) {
 
 EntryIdentity IdentityOf(const HostFacts& facts) {
   EntryIdentity identity{facts.device, facts.inode, Timestamp(), facts.settled};
-  if (facts.birthKnown) {
-    identity.birth = facts.birth;
-  } else if (!S_ISDIR(facts.mode)) {
-    identity.birth = facts.times.change;
-  }
+  if (S_ISDIR(facts.mode)) return identity;
+  identity.birth = facts.birthKnown ? facts.birth : facts.times.change;
   return identity;
 }
 

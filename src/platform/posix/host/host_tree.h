@@ -49,8 +49,10 @@ struct HostFacts {
 // just removed the same number), so the entry's birth time belongs to it
 // as well. Where the file system records none, a file's change time
 // stands in: any change to the file then keeps it, which errs on the safe
-// side. A directory has no stand-in, as its change time moves with our
-// own deletions in it: device and inode alone.
+// side. A directory goes by device and inode alone, so that it can be told
+// by the inode its own listing gives "." without a status: it is never
+// deleted, and a directory that took the number of one removed holds only
+// files of identities never shown, which no deletion takes.
 struct EntryIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
