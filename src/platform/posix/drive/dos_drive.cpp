@@ -46,6 +46,7 @@ void DosDrive::ForgetTree() {
   failedSearches_.clear();
   brokenSearches_.clear();
   ForgetExamined();
+  lastShown_.known = false;
   selfInode_ = SelfInode::kUnknown;
   startHost_.reset();
   names_.Forget();  // its tables name paths below the old root
@@ -252,7 +253,13 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
       return failure;
     }
     DescribeFoundEntry(record, attributes, shown);
-    if (current >= dots) search->lastShown = current - dots;
+    lastShown_.known = current >= dots;
+    if (current >= dots) {
+      search->lastShown = current - dots;
+      lastShown_.dosPath.assign(search->dosDirectory).append(shown);
+      lastShown_.hostPath = search->hostPath;
+      lastShown_.hostName = search->listing->names[current - dots];
+    }
     searches_.SetPosition(record, position);
     return kDosOk;
   }
@@ -327,11 +334,18 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   searches_.Close(*transfer_);
   DosPath path;
   auto search = std::make_unique<Search>();
-  if (!ParseDosPath(pattern, path) || path.last.empty() ||
-      names_.HostPathOf(path.directories, search->hostPath) != kDosOk) {
+  if (!ParseDosPath(pattern, path) || path.last.empty()) {
     failureReason_ = HostReason(ENOENT);
     return kDosPathNotFound;
   }
+  search->dosDirectory.assign(pattern, path.last.data() - pattern);
+  if (NamesLastShown(search->dosDirectory)) {
+    search->hostPath = lastShown_.HostPath();
+  } else if (names_.HostPathOf(path.directories, search->hostPath) != kDosOk) {
+    failureReason_ = HostReason(ENOENT);
+    return kDosPathNotFound;
+  }
+  lastShown_.known = false;
   const std::string hostPath = search->hostPath;
   const auto failed = failedSearches_.find(hostPath);
   if (failed != failedSearches_.end()) {
@@ -345,6 +359,14 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
     failedSearches_.emplace(hostPath, Failure{code, failureReason_});
   }
   return code;
+}
+
+// Whether dosDirectory, a pattern's directory with its separator, names
+// the entry a search showed last.
+bool DosDrive::NamesLastShown(std::string_view dosDirectory) const {
+  return !dosDirectory.empty() &&
+         (dosDirectory.back() == '\\' || dosDirectory.back() == '/') &&
+         IsLastShown(dosDirectory.substr(0, dosDirectory.size() - 1));
 }
 
 uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {

@@ -161,6 +161,8 @@ class DosDrive {
     }
   };
   bool ExamineDeletionDirectory(DeletionDirectory& directory);
+  uint16_t HostEntryOf(const char* path, std::string& hostPath,
+                       std::string& hostName);
   void NoteRemoval(const DeletionDirectory& directory,
                    const std::string& hostName);
   // A call begins: no reason yet.
@@ -180,6 +182,30 @@ class DosDrive {
   SearchTable searches_;
   ListingCache listings_;
   ShownFiles shown_;
+  // The entry a search showed last, by the DOS path the program names it
+  // with next (the search's directory as its pattern gave it, then the
+  // name shown), with the host entry that path stood for then: the path
+  // shown, the deletion and the search of the directory that follow need
+  // no translation of it.
+  struct LastShown {
+    bool known = false;
+    std::string dosPath;
+    std::string hostPath;  // of its directory
+    std::string hostName;
+    std::string HostPath() const {
+      return hostPath.empty() ? hostName : hostPath + "/" + hostName;
+    }
+  };
+  LastShown lastShown_;
+  // Whether dosPath names the entry a search showed last.
+  bool IsLastShown(std::string_view dosPath) const {
+    return lastShown_.known && dosPath == lastShown_.dosPath;
+  }
+  bool NamesLastShown(std::string_view dosDirectory) const;
+  // hostPath as the user is shown it: from the start directory as the
+  // user knows it; nothing when it lies outside the start directory or the
+  // start is not yet translated.
+  std::optional<std::string> ShownFromStart(const std::string& hostPath) const;
   // The subdirectory a search examined last: the walk searches it next.
   struct ExaminedDirectory {
     bool known = false;

@@ -55,6 +55,21 @@ void DosDrive::NoteRemoval(const DeletionDirectory& directory,
                     hostName);
 }
 
+// The host entry a DOS path names, by the names shown.
+uint16_t DosDrive::HostEntryOf(const char* path, std::string& hostPath,
+                               std::string& hostName) {
+  DosPath parsed;
+  if (!ParseDosPath(path, parsed) ||
+      names_.HostPathOf(parsed.directories, hostPath) != kDosOk) {
+    return kDosPathNotFound;
+  }
+  if (parsed.last.empty() ||
+      !names_.HostNameIn(hostPath, parsed.last, hostName)) {
+    return kDosFileNotFound;
+  }
+  return kDosOk;
+}
+
 uint16_t DosDrive::DeletionFailure(int error, const std::string& hostPath,
                                    const std::string& hostName) {
   tree_.NoteFailure(error, "delete",
@@ -65,18 +80,15 @@ uint16_t DosDrive::DeletionFailure(int error, const std::string& hostPath,
 
 uint16_t DosDrive::DeleteFile(const char* path) {
   BeginCall();
-  DosPath parsed;
   std::string hostPath;
-  if (!ParseDosPath(path, parsed) ||
-      names_.HostPathOf(parsed.directories, hostPath) != kDosOk) {
-    failureReason_ = HostReason(ENOENT);
-    return kDosPathNotFound;
-  }
   std::string hostName;
-  if (parsed.last.empty() ||
-      !names_.HostNameIn(hostPath, parsed.last, hostName)) {
+  if (IsLastShown(path)) {
+    hostPath = lastShown_.hostPath;
+    hostName = lastShown_.hostName;
+  } else if (const uint16_t code = HostEntryOf(path, hostPath, hostName);
+             code != kDosOk) {
     failureReason_ = HostReason(ENOENT);
-    return kDosFileNotFound;
+    return code;
   }
   if (deletionHook_) deletionHook_(hostPath, hostName);
   DeletionDirectory directory;

@@ -29,6 +29,9 @@ struct Search {
   std::shared_ptr<NameTable> table;  // when a listed name needs one
   std::shared_ptr<ShownDirectory> shown;
   std::string pattern;
+  // The pattern's directory as the program wrote it, with its separator:
+  // the program names what the search shows by this and the name shown.
+  std::string dosDirectory;
   uint8_t attributes = 0;
 
   // The listing's index of the entry shown last, for a deletion of it.

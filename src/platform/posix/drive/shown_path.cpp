@@ -27,7 +27,25 @@ void DosDrive::ShowPathsFrom(std::string shownStart, size_t startLevels,
   tree_.ShowPathsFrom(std::move(shownStart), std::move(startHostPath));
 }
 
+std::optional<std::string> DosDrive::ShownFromStart(
+    const std::string& hostPath) const {
+  if (!startHost_) return std::nullopt;
+  const std::string& start = startHost_->hostPath;
+  if (hostPath.compare(0, start.size(), start) != 0) return std::nullopt;
+  std::string_view rest(hostPath);
+  rest.remove_prefix(start.size());
+  if (!start.empty() && !rest.empty() && rest[0] != '/') return std::nullopt;
+  if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+  if (rest.empty()) return shownStart_;
+  std::string shown = shownStart_;
+  if (shown.back() != '/') shown.push_back('/');
+  return shown.append(rest);
+}
+
 std::string DosDrive::ShownPath(std::string_view dosPath) {
+  if (IsLastShown(dosPath)) {
+    if (auto shown = ShownFromStart(lastShown_.HostPath())) return *shown;
+  }
   const std::string text(dosPath);
   DosPath parsed;
   if (!ParseDosPath(text.c_str(), parsed)) return Utf8Of(dosPath);
@@ -50,21 +68,15 @@ std::string DosDrive::ShownPath(std::string_view dosPath) {
     }
   }
   std::string hostPath;
-  std::string rest;
-  if (startHost_ && names_.HostPathOf(names, hostPath) == kDosOk &&
-      hostPath.compare(0, startHost_->hostPath.size(), startHost_->hostPath) ==
-          0) {
-    rest = hostPath.substr(startHost_->hostPath.size());
-    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-  } else {
-    // Names that lead to no entry (any more) show as they are.
-    for (size_t level = startLevels; level < names.size(); ++level) {
-      if (!rest.empty()) rest.push_back('/');
-      rest += Utf8Of(names[level]);
-    }
+  if (startHost_ && names_.HostPathOf(names, hostPath) == kDosOk) {
+    if (auto shown = ShownFromStart(hostPath)) return *shown;
   }
-  if (rest.empty()) return shownStart_;
-  return shownStart_.back() == '/' ? shownStart_ + rest
-                                   : shownStart_ + "/" + rest;
+  // Names that lead to no entry (any more) show as they are.
+  std::string shown = shownStart_;
+  for (size_t level = startLevels; level < names.size(); ++level) {
+    if (shown.back() != '/') shown.push_back('/');
+    shown += Utf8Of(names[level]);
+  }
+  return shown;
 }
 }  // namespace posix
