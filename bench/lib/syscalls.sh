@@ -2,8 +2,9 @@
 # measure_syscalls MASTER: one batch run of each tool under strace on a
 # fresh copy of MASTER (no terminal, output to /dev/null); prints each
 # tool's total and top calls, and vume's calls per directory (opening,
-# reading and closing it), per deleted file (unlinking it) and the status
-# calls shared by both. Sets calls_vume and calls_find.
+# reading and closing it) and per deleted file (unlinking it, and the
+# status calls: subdirectories take none where the file system lists "."
+# with the inode its status gives). Sets calls_vume and calls_find.
 
 # strace_totals FILE: "TOTAL" then the top five calls as "name count".
 strace_totals() {
@@ -41,7 +42,7 @@ measure_syscalls() {
       printf "  vume per directory (%d, the start included): openat2 %.2f, getdents64 %.2f, close %.2f\n",
         d, count["openat2"] / d, count["getdents64"] / d, count["close"] / d
       printf "  vume per deleted file (%d): unlinkat %.2f\n", f, count["unlinkat"] / f
-      printf "  vume statx: %d, %.2f per directory and deleted file\n",
-        count["statx"], count["statx"] / (d + f) }' "$work/strace.vume"
+      printf "  vume statx: %d, %.2f per deleted file (shown, then right before the unlink)\n",
+        count["statx"], count["statx"] / f }' "$work/strace.vume"
   rm -rf "$copy"
 }
