@@ -285,7 +285,9 @@ std::string DosDrive::TakeFailureReason() {
 // search while the directory has not changed since, else read. Facts
 // taken of its name before it was opened (examined) hold for it when its
 // listing shows "." as the same inode; otherwise they are taken of the
-// open directory, after the read, and the listing is not kept.
+// open directory, after the read, and the listing is not kept. One opened
+// to examine it has no facts: it is told by the inode its listing gives
+// "." on the root's device (by a status only when it lists no ".").
 bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                            SharedListing& listing) {
   if (directory.openedToExamine) {
