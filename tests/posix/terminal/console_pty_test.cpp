@@ -1,11 +1,14 @@
 // The console driven through a pseudo-terminal that answers the colour
 // queries as a light or a dark terminal, late, or not at all: the colour
 // sequences written, and the keys read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <regex>
 #include <string>
@@ -226,6 +229,36 @@ TEST_F(ConsoleOnTerminal, AWayOutEndsTheLineTheCursorStandsIn) {
     EXPECT_EQ(terminal.Written(), c.sent);
     Stop();
   }
+}
+
+// A way out that must end (a Ctrl-C the run's thread cannot act on) may
+// find the terminal full and nobody reading it: its last words wait a
+// moment at most.
+TEST_F(ConsoleOnTerminal, BoundedLastWordsGiveUpOnATerminalNobodyReads) {
+  PseudoTerminal terminal(Answer::kLight);
+  Start(terminal);
+  UseAttr(ColourScheme.HighlightAttr);
+  ConsoleWriteChar('x');
+  ConsoleFlush();
+  ASSERT_TRUE(terminal.WaitForWritten("x"));
+  terminal.SetReading(false);
+  // Fills the terminal until a write would wait.
+  const int flags = fcntl(terminal.Slave(), F_GETFL);
+  fcntl(terminal.Slave(), F_SETFL, flags | O_NONBLOCK);
+  const std::string block(1024, 'f');
+  for (size_t size = block.size(); size > 0; size /= 2) {
+    while (write(terminal.Slave(), block.data(), size) > 0) {
+    }
+  }
+  fcntl(terminal.Slave(), F_SETFL, flags);
+  auto lastWords = std::async(std::launch::async, [this] {
+    session_->console.output.WriteColourReset(100);
+    session_->console.output.EndOnFreshLine(100);
+  });
+  const bool ended =
+      lastWords.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  terminal.SetReading(true);  // lets words still waiting go, either way
+  EXPECT_TRUE(ended) << "the last words waited for a terminal nobody reads";
 }
 
 TEST_F(ConsoleOnTerminal, TheMarksFollowTheLocale) {

@@ -33,6 +33,10 @@ class PseudoTerminal {
   // Waits until a late answer has gone out.
   bool WaitForAnswer() const;
   void Type(const std::string& bytes) const;
+  // Whether it reads what the program writes: a terminal that stops
+  // reading fills, and then the program's writes wait, as under an
+  // emulator that hangs.
+  void SetReading(bool reading) { reading_ = reading; }
 
  private:
   void Serve();
@@ -45,5 +49,6 @@ class PseudoTerminal {
   std::string written_;
   std::atomic<bool> answered_{false};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> reading_{true};
   std::thread server_;
 };

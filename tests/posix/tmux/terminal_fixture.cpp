@@ -14,6 +14,19 @@
 namespace {
 constexpr char kQuestionEnd[] = " ? [Y/N]";
 constexpr char kQuestionStart[] = "Erase ";
+
+// Where each thread of a process waits, for a run that did not end.
+std::string WhereThreadsWait(pid_t pid) {
+  std::string where;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream channel(task.path() / "wchan");
+    std::string name((std::istreambuf_iterator<char>(channel)), {});
+    where += task.path().filename().string() + ": " + name + "\n";
+  }
+  return where;
+}
 }  // namespace
 
 int CountOf(const std::string& screen, const std::string& text) {
@@ -130,7 +143,9 @@ std::string TerminalTest::WaitForQuestion(int n) const {
 }
 
 void TerminalTest::ExpectCleanEnd(int status) const {
-  ASSERT_TRUE(run_->WaitForEnd()) << "the run did not end:\n" << run_->Screen();
+  ASSERT_TRUE(run_->WaitForEnd())
+      << "the run did not end; its threads wait in\n"
+      << WhereThreadsWait(run_->ProgramPid()) << run_->Screen();
   EXPECT_EQ(run_->ExitStatus(), std::to_string(status)) << run_->Screen();
   EXPECT_FALSE(run_->SettingsBefore().empty());
   EXPECT_EQ(run_->SettingsAfter(), run_->SettingsBefore())

@@ -17,6 +17,9 @@ using std::chrono::milliseconds;
 // it is stuck. Together well within a second.
 constexpr milliseconds kGraceToBegin(400);
 constexpr milliseconds kGraceToFinish(400);
+// The run's thread may be stuck in a write to a terminal nobody reads: the
+// last words wait for it no longer than this, then the run ends without.
+constexpr int kLastWordsWaitMs = 200;
 
 void SleepFor(milliseconds duration) {
   struct timespec until;
@@ -51,8 +54,8 @@ void* Watch(void* argument) {
   SleepFor(kGraceToBegin);
   if (!TakeOverEnding(session.wayOut)) SleepFor(kGraceToFinish);
   // Whatever the run's thread is doing now, it is not coming out of it.
-  session.console.output.WriteColourReset();
-  session.console.output.EndOnFreshLine();
+  session.console.output.WriteColourReset(kLastWordsWaitMs);
+  session.console.output.EndOnFreshLine(kLastWordsWaitMs);
   session.console.terminal.RestoreMode();
   EndAsSignal(session.signals.endingSignal);
 }

@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/console_output.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -19,10 +20,14 @@ using escape::kIndex;
 constexpr uint8_t kOpeningMark = 175;  // >> in code page 437
 constexpr uint8_t kClosingMark = 174;  // <<
 
-// 0, or the errno of the write that failed.
-int WriteAll(int fd, const char* bytes, size_t count) {
+// 0, or the errno of the write that failed. A waitMs of 0 or more gives
+// up (ETIMEDOUT) when fd takes no output for that many milliseconds.
+int WriteAll(int fd, const char* bytes, size_t count, int waitMs = -1) {
   while (count > 0) {
-    const ssize_t written = write(fd, bytes, count);
+    struct pollfd writable = {fd, POLLOUT, 0};
+    const int ready = waitMs < 0 ? 1 : poll(&writable, 1, waitMs);
+    if (ready == 0) return ETIMEDOUT;
+    const ssize_t written = ready < 0 ? -1 : write(fd, bytes, count);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return errno;
     if (written == 0) return EIO;
@@ -356,15 +361,18 @@ void ConsoleOutput::RedrawLostRow() {
   currentAttr_ = drawingAttr;
 }
 
-void ConsoleOutput::WriteColourReset() const {
-  if (!DrawsPlain() && style_.colours && !screen_.failed)
-    WriteAll(terminal_.OutputFd(), kColourReset, sizeof kColourReset - 1);
+void ConsoleOutput::WriteColourReset(int waitMs) const {
+  if (!DrawsPlain() && style_.colours && !screen_.failed) {
+    WriteAll(terminal_.OutputFd(), kColourReset, sizeof kColourReset - 1,
+             waitMs);
+  }
 }
 
-void ConsoleOutput::EndOnFreshLine() const {
+void ConsoleOutput::EndOnFreshLine(int waitMs) const {
   if (terminal_.IsOpen() && lineOpen_ && !screen_.failed) {
     const bool returns = terminal_.LineFeedReturns();
-    WriteAll(terminal_.OutputFd(), returns ? "\n" : "\r\n", returns ? 1 : 2);
+    WriteAll(terminal_.OutputFd(), returns ? "\n" : "\r\n", returns ? 1 : 2,
+             waitMs);
   }
 }
 

@@ -88,12 +88,16 @@ class ConsoleOutput {
   // Draws the cursor's row again from its first column, as it was drawn,
   // if a stop lost it, and leaves the cursor where it stood in it.
   void RedrawLostRow();
+  // How long the last words below wait for a terminal that takes no
+  // output: as long as it takes, or at most so many milliseconds (a way
+  // out that must end even when nobody reads the terminal).
+  static constexpr int kWaitAsLongAsItTakes = -1;
   // Leaves the terminal in its own colours; async-signal-safe.
-  void WriteColourReset() const;
+  void WriteColourReset(int waitMs = kWaitAsLongAsItTakes) const;
   // Starts a new line on the terminal unless the cursor stands at the
   // start of one, as written out so far, so that what the shell writes
   // next has a line of its own; async-signal-safe.
-  void EndOnFreshLine() const;
+  void EndOnFreshLine(int waitMs = kWaitAsLongAsItTakes) const;
 
  private:
   static constexpr size_t kBufferSize = 4096;
