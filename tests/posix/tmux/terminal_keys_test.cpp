@@ -121,10 +121,11 @@ TEST_F(TerminalTest, CtrlCEndsTheRunAtOnceOnANewLine) {
   }
 }
 
-// A batch run long enough to press keys while it deletes.
+// A batch run long enough to press keys while it deletes, even where
+// other work on the machine holds the keys back for a while.
 class LongBatchRunTest : public TerminalTest {
  protected:
-  static constexpr int kDirectories = 40;
+  static constexpr int kDirectories = 100;
   static constexpr int kFilesEach = 1000;
 
   void SetUp() override {
