@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 TEST(NameCase, CodePage437FoldsItsLettersAndNothingElse) {
   struct Case {
@@ -24,6 +27,19 @@ TEST(NameCase, CodePage437FoldsItsLettersAndNothingElse) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(posix::SameNameInAnyCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  }
+}
+
+// Matching folds printable ASCII byte by byte without decoding it: that
+// holds only while each such byte decodes to its own code.
+TEST(NameCase, PrintableAsciiFoldsAsItsOwnCode) {
+  std::vector<uint32_t> folded;
+  for (int code = 0x20; code <= 0x7E; ++code) {
+    posix::FoldedCharacters(std::string(1, static_cast<char>(code)), folded);
+    EXPECT_EQ(
+        folded,
+        std::vector<uint32_t>{posix::FoldedCode(static_cast<uint8_t>(code))})
+        << code;
   }
 }
 }  // namespace

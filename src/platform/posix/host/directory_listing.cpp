@@ -32,6 +32,11 @@ bool ReadDirectory(int dirFd, DirectoryListing& listing) {
     const ssize_t got = hostCalls.getdents64(dirFd, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) return true;
+    // Room for every entry of this read at once: records take 24 bytes
+    // and more, a usual name fits in 32.
+    const size_t roomFor = listing.names.size() + static_cast<size_t>(got) / 32;
+    listing.names.reserve(roomFor);
+    listing.types.reserve(roomFor);
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
       at += entry->d_reclen;
