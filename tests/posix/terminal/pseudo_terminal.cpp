@@ -55,9 +55,12 @@ void PseudoTerminal::Serve() {
   bool queried = false;
   auto queriedAt = std::chrono::steady_clock::now();
   while (!stop_) {
+    if (!reading_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
     struct pollfd watched = {master_, POLLIN, 0};
-    const int ready = reading_ ? poll(&watched, 1, 5) : 0;
-    if (!reading_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int ready = poll(&watched, 1, 5);
     if (ready > 0 && (watched.revents & POLLIN)) {
       char chunk[512];
       const ssize_t got = read(master_, chunk, sizeof chunk);

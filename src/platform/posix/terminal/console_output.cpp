@@ -22,10 +22,13 @@ constexpr uint8_t kClosingMark = 174;  // <<
 
 // 0, or the errno of the write that failed. A waitMs of 0 or more gives
 // up (ETIMEDOUT) when fd takes no output for that many milliseconds.
-int WriteAll(int fd, const char* bytes, size_t count, int waitMs = -1) {
+int WriteAll(int fd, const char* bytes, size_t count,
+             int waitMs = ConsoleOutput::kWaitAsLongAsItTakes) {
   while (count > 0) {
     struct pollfd writable = {fd, POLLOUT, 0};
-    const int ready = waitMs < 0 ? 1 : poll(&writable, 1, waitMs);
+    const int ready = waitMs == ConsoleOutput::kWaitAsLongAsItTakes
+                          ? 1
+                          : poll(&writable, 1, waitMs);
     if (ready == 0) return ETIMEDOUT;
     const ssize_t written = ready < 0 ? -1 : write(fd, bytes, count);
     if (written < 0 && errno == EINTR) continue;
