@@ -20,7 +20,12 @@ void ShowPathWritten() {
   const std::string shown =
       drive != nullptr ? drive->ShownPath(path) : std::string(path);
   path.clear();
-  Session().console.output.DrawHostText(posix::ShownText(shown));
+  posix::ConsoleOutput& output = Session().console.output;
+  if (posix::LengthShownAsItIs(shown) == shown.size()) {
+    output.DrawHostText(shown);
+  } else {
+    output.DrawHostText(posix::ShownText(shown));
+  }
 }
 
 posix::Console& TheConsole() {

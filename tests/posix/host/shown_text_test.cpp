@@ -36,6 +36,12 @@ TEST(ShownTextTest, NoByteActsOnTheTerminal) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(posix::ShownText(c.text, c.utf8), c.shown) << c.what;
+    // Text whose every byte is shown as it is needs no ShownText at all.
+    const size_t asItIs = posix::LengthShownAsItIs(c.text);
+    EXPECT_EQ(c.shown.compare(0, asItIs, c.text, 0, asItIs), 0) << c.what;
+    if (asItIs == c.text.size()) {
+      EXPECT_EQ(c.shown, c.text) << c.what;
+    }
   }
 }
 }  // namespace

@@ -77,6 +77,36 @@ TEST(DosNames, WhatLooksLikeAnAlias) {
   }
 }
 
+TEST(DosNames, TheOnePassQuestionAgreesWithTheTwoItJoins) {
+  const char* const names[] = {"letter.bak",
+                               "LONGNA~1.BAK",
+                               "old.bak~",
+                               "0098967F.BAK",
+                               "deadbeef",
+                               "deadbeeg",
+                               "deadbee.f",
+                               "DEADBEEF.",
+                               "a.b.c",
+                               "12345678.9.x",
+                               "~",
+                               "a very long name~1.bak",
+                               "back\\slash",
+                               "bell\x07",
+                               "caf\xC3\xA9",
+                               ".profile",
+                               "",
+                               "cafes",
+                               "cafe"};
+  for (const char* name : names) {
+    for (const size_t capacity : {kCapacity, size_t{4}}) {
+      EXPECT_EQ(
+          posix::ShowsAsItselfAndNoAlias(name, capacity),
+          posix::ShowsAsItself(name, capacity) && !posix::LooksLikeAlias(name))
+          << name << " in " << capacity;
+    }
+  }
+}
+
 TEST(DosNames, AnAliasNeverPassesTwelveCharacters) {
   const posix::AliasBasis basis = posix::MakeAliasBasis("longfilename.text");
   struct Case {

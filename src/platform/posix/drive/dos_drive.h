@@ -193,7 +193,14 @@ class DosDrive {
     std::string hostPath;  // of its directory
     std::string hostName;
     std::string HostPath() const {
-      return hostPath.empty() ? hostName : hostPath + "/" + hostName;
+      std::string path;
+      HostPathInto(path);
+      return path;
+    }
+    void HostPathInto(std::string& path) const {
+      path.assign(hostPath);
+      if (!path.empty()) path.push_back('/');
+      path += hostName;
     }
   };
   LastShown lastShown_;
@@ -205,7 +212,8 @@ class DosDrive {
   // hostPath as the user is shown it: from the start directory as the
   // user knows it; nothing when it lies outside the start directory or the
   // start is not yet translated.
-  std::optional<std::string> ShownFromStart(const std::string& hostPath) const;
+  std::optional<std::string> ShownFromStart(std::string_view hostPath) const;
+  std::string hostPathScratch_;  // kept: a path per line shown
   // The subdirectory a search examined last: the walk searches it next.
   struct ExaminedDirectory {
     bool known = false;

@@ -1,6 +1,7 @@
 // Paths as the user is shown them: the host's own path of each entry, from
 // the start directory as the user knows it, in the entries' real names.
 #include <algorithm>
+#include <utility>
 
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/names/dos_path.h"
@@ -28,7 +29,7 @@ void DosDrive::ShowPathsFrom(std::string shownStart, size_t startLevels,
 }
 
 std::optional<std::string> DosDrive::ShownFromStart(
-    const std::string& hostPath) const {
+    std::string_view hostPath) const {
   if (!startHost_) return std::nullopt;
   const std::string& start = startHost_->hostPath;
   if (hostPath.compare(0, start.size(), start) != 0) return std::nullopt;
@@ -37,14 +38,19 @@ std::optional<std::string> DosDrive::ShownFromStart(
   if (!start.empty() && !rest.empty() && rest[0] != '/') return std::nullopt;
   if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
   if (rest.empty()) return shownStart_;
-  std::string shown = shownStart_;
+  std::string shown;
+  shown.reserve(shownStart_.size() + 1 + rest.size());
+  shown = shownStart_;
   if (shown.back() != '/') shown.push_back('/');
   return shown.append(rest);
 }
 
 std::string DosDrive::ShownPath(std::string_view dosPath) {
   if (IsLastShown(dosPath)) {
-    if (auto shown = ShownFromStart(lastShown_.HostPath())) return *shown;
+    lastShown_.HostPathInto(hostPathScratch_);
+    if (auto shown = ShownFromStart(hostPathScratch_)) {
+      return std::move(*shown);
+    }
   }
   const std::string text(dosPath);
   DosPath parsed;
@@ -69,7 +75,7 @@ std::string DosDrive::ShownPath(std::string_view dosPath) {
   }
   std::string hostPath;
   if (startHost_ && names_.HostPathOf(names, hostPath) == kDosOk) {
-    if (auto shown = ShownFromStart(hostPath)) return *shown;
+    if (auto shown = ShownFromStart(hostPath)) return std::move(*shown);
   }
   // Names that lead to no entry (any more) show as they are.
   std::string shown = shownStart_;

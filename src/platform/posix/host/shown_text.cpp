@@ -31,6 +31,16 @@ bool IsControl(uint32_t codePoint) {
 }
 }  // namespace
 
+size_t LengthShownAsItIs(std::string_view text) {
+  size_t length = 0;
+  while (length < text.size()) {
+    const uint8_t byte = static_cast<uint8_t>(text[length]);
+    if (byte < 0x20 || byte >= kDelete || byte == '\\') break;
+    ++length;
+  }
+  return length;
+}
+
 void ShowTextAsUtf8(bool localeIsUtf8) { utf8Locale = localeIsUtf8; }
 
 std::string ShownText(std::string_view text) {
@@ -41,10 +51,13 @@ std::string ShownText(std::string_view text, bool localeIsUtf8) {
   std::string shown;
   shown.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
+    const size_t plain = LengthShownAsItIs(text.substr(at));
+    shown.append(text.substr(at, plain));
+    at += plain;
+    if (at == text.size()) break;
     const uint8_t byte = static_cast<uint8_t>(text[at]);
-    if (byte >= 0x20 && byte < kDelete) {
-      if (byte == '\\') shown.push_back('\\');
-      shown.push_back(static_cast<char>(byte));
+    if (byte == '\\') {
+      shown += "\\\\";
       ++at;
       continue;
     }

@@ -15,6 +15,10 @@ namespace posix {
 // the environment), and taken by ShownText(text) from then on.
 void ShowTextAsUtf8(bool localeIsUtf8);
 
+// The length of text's beginning that ShownText gives back unchanged:
+// printable ASCII but the backslash, nearly every path whole.
+size_t LengthShownAsItIs(std::string_view text);
+
 std::string ShownText(std::string_view text);
 std::string ShownText(std::string_view text, bool localeIsUtf8);
 }  // namespace posix

@@ -23,7 +23,8 @@ void LeaveLevel(std::string& hostPath) {
 }  // namespace
 
 bool DosNameSpace::NeedsTable(const std::string& hostName) const {
-  if (ShowsAsItself(hostName, nameCapacity_)) return LooksLikeAlias(hostName);
+  if (ShowsAsItselfAndNoAlias(hostName, nameCapacity_)) return false;
+  if (ShowsAsItself(hostName, nameCapacity_)) return true;  // alias-like
   std::string shown;
   return !ShowAsCodePage437(hostName, nameCapacity_, shown) ||
          LooksLikeAlias(shown);
@@ -57,9 +58,7 @@ std::shared_ptr<NameTable> DosNameSpace::TableWith(
 std::string DosNameSpace::ShownName(const std::string& hostName,
                                     const NameTable* table, bool& alias) const {
   alias = false;
-  if (ShowsAsItself(hostName, nameCapacity_) && !LooksLikeAlias(hostName)) {
-    return hostName;
-  }
+  if (ShowsAsItselfAndNoAlias(hostName, nameCapacity_)) return hostName;
   std::string shown;
   const bool showable = ShowAsCodePage437(hostName, nameCapacity_, shown);
   alias = false;

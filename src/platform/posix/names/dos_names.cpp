@@ -59,6 +59,30 @@ bool ShowsAsItself(std::string_view hostName, size_t capacity) {
   return true;
 }
 
+bool ShowsAsItselfAndNoAlias(std::string_view hostName, size_t capacity) {
+  if (hostName.empty() || hostName[0] == '.' || hostName.size() > capacity) {
+    return false;
+  }
+  size_t firstDot = std::string_view::npos;
+  bool tilde = false;
+  for (size_t at = 0; at < hostName.size(); ++at) {
+    const uint8_t code = static_cast<uint8_t>(hostName[at]);
+    if (code >= 0x80 || !IsShownByte(code)) return false;
+    if (code == '.' && firstDot == std::string_view::npos) firstDot = at;
+    tilde |= code == '~';
+  }
+  if (hostName.size() > kAliasChars) return true;
+  if (tilde) return false;
+  if ((firstDot == std::string_view::npos ? hostName.size() : firstDot) !=
+      kNameChars) {
+    return true;
+  }
+  for (size_t at = 0; at < kNameChars; ++at) {
+    if (!IsHexDigit(hostName[at])) return true;
+  }
+  return false;
+}
+
 bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
                        std::string& shown) {
   shown.clear();

@@ -21,6 +21,9 @@ bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
 // Whether ShowAsCodePage437 gives the name back byte for byte: printable
 // ASCII that it shows. Most names are; telling them costs no conversion.
 bool ShowsAsItself(std::string_view hostName, size_t capacity);
+// ShowsAsItself and not LooksLikeAlias, told in one pass over the name:
+// the question asked of every name of every directory listed.
+bool ShowsAsItselfAndNoAlias(std::string_view hostName, size_t capacity);
 // The host name a shown name stands for, when it is one that
 // ShowAsCodePage437 gives (at most capacity characters); false otherwise.
 bool HostNameOfShown(std::string_view shown, size_t capacity,
