@@ -70,8 +70,7 @@ void DosDrive::Unmount() {
 // Whether the entry at position matches the search's pattern, on its real
 // name: an alias may end in an extension the real name does not have
 // (data.bakery is DATABA~1.BAK), so it must match as well, never instead.
-bool DosDrive::Matches(const Search& search, uint32_t position,
-                       std::string& shown) {
+bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   if (search.dotEntries && position < 2) {
     shown = DotName(position);
     return DosNameMatches(search.pattern.c_str(), shown.c_str());
@@ -80,9 +79,24 @@ bool DosDrive::Matches(const Search& search, uint32_t position,
       search.listing->names[position - (search.dotEntries ? 2 : 0)];
   if (!HostNameMatches(search.pattern, hostName)) return false;
   bool alias = false;
-  shown = names_.ShownName(hostName, search.table.get(), alias);
+  if (names_.NeedsNoTable(hostName)) {
+    shown = hostName;
+  } else {
+    shown = names_.ShownName(hostName, TableOf(search), alias);
+  }
   return !shown.empty() &&
          (!alias || DosNameMatches(search.pattern.c_str(), shown.c_str()));
+}
+
+// The name table of the search's listing, taken when one of its names is
+// first shown that needs it: most directories have none. Once taken it is
+// held with the search, so every name keeps its alias while the search
+// is open.
+const NameTable* DosDrive::TableOf(Search& search) {
+  if (!search.table) {
+    search.table = names_.TableWith(search.hostPath, search.listing->names);
+  }
+  return search.table.get();
 }
 
 // The entry's DOS attributes, recording a plain file as shown. An entry
@@ -384,7 +398,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
     search->listing = std::move(parked.listing);
     search->table = std::move(parked.table);
     search->directory = parked.directory;
-    return OpenSearch(std::move(search), parked.fd, /*tableTaken=*/true);
+    return OpenSearch(std::move(search), parked.fd);
   }
   if (taken) {
     directory.fd = parked.fd;
@@ -418,14 +432,8 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
 }
 
 // The search, its directory open on fd and listed, shows its first match.
-// tableTaken: search holds the name table of its listing already (handed
-// on with the listing).
-uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, int fd,
-                              bool tableTaken) {
+uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, int fd) {
   search->dotEntries = !search->hostPath.empty();
-  if (!tableTaken) {
-    search->table = names_.TableWith(search->hostPath, search->listing->names);
-  }
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);
   searches_.Open(std::move(search), fd, *transfer_);
   return NextMatch(*transfer_);

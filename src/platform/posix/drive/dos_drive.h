@@ -120,10 +120,10 @@ class DosDrive {
 
   void ForgetTree();
   uint16_t BeginSearch(std::unique_ptr<Search> search);
-  uint16_t OpenSearch(std::unique_ptr<Search> search, int fd,
-                      bool tableTaken = false);
+  uint16_t OpenSearch(std::unique_ptr<Search> search, int fd);
   uint16_t NextMatch(FindRecord& record);
-  bool Matches(const Search& search, uint32_t position, std::string& shown);
+  bool Matches(Search& search, uint32_t position, std::string& shown);
+  const NameTable* TableOf(Search& search);
   Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
                   uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,

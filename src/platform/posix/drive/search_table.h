@@ -26,7 +26,8 @@ struct Search {
   EntryIdentity directory;  // of the directory listed
   bool dotEntries = false;  // "." and ".." come first, as in a subdirectory
   SharedListing listing;    // shared with the listing cache
-  std::shared_ptr<NameTable> table;  // when a listed name needs one
+  // Taken when a name shown needs it (null until then, or when none does).
+  std::shared_ptr<NameTable> table;
   std::shared_ptr<ShownDirectory> shown;
   std::string pattern;
   // The pattern's directory as the program wrote it, with its separator:
@@ -58,7 +59,7 @@ struct ParkedDirectory {
   // facts were taken of it after clock (by TakeParked).
   bool factsTaken = false;
   // The listing of the search that ended, when it hands it on, with the
-  // name table the search took for it (null when it needed none).
+  // name table the search took for it (null when it took none).
   SharedListing listing;
   std::shared_ptr<NameTable> table;
   Timestamp clock;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix/host/host_tree.h"
+#include "platform/posix/names/dos_names.h"
 #include "platform/posix/names/name_table.h"
 
 namespace posix {
@@ -25,6 +26,10 @@ class DosNameSpace {
 
   // The directory names that need a table: unshowable or alias-like.
   bool NeedsTable(const std::string& hostName) const;
+  // A name that shows as itself and needs no table: nearly every name.
+  bool NeedsNoTable(const std::string& hostName) const {
+    return ShowsAsItselfAndNoAlias(hostName, nameCapacity_);
+  }
   // The table of the directory at hostPath, with names taken in; the
   // caller keeps it while it shows names from it. Null when no name needs
   // one and none is held.
