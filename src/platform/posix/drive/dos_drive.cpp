@@ -13,7 +13,6 @@
 #include "platform/posix/host/host_calls.h"
 #include "platform/posix/host/host_reason.h"
 #include "platform/posix/names/dos_path.h"
-#include "platform/posix/names/host_name_match.h"
 #include "platform/shared/dos_wildcard.h"
 #include "platform/shared/found_entry.h"
 
@@ -77,7 +76,7 @@ bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   }
   const std::string& hostName =
       search.listing->names[position - (search.dotEntries ? 2 : 0)];
-  if (!HostNameMatches(search.pattern, hostName)) return false;
+  if (!search.hostPattern.Matches(hostName)) return false;
   bool alias = false;
   if (names_.NeedsNoTable(hostName)) {
     shown = hostName;
@@ -369,6 +368,7 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
     return failed->second.code;
   }
   search->pattern = path.last;
+  search->hostPattern = HostPattern(search->pattern);
   search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   const uint16_t code = BeginSearch(std::move(search));
   if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {

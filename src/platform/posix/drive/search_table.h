@@ -18,6 +18,7 @@
 #include "platform/posix/drive/shown_files.h"
 #include "platform/posix/host/host_tree.h"
 #include "platform/posix/host/listing_cache.h"
+#include "platform/posix/names/host_name_match.h"
 #include "platform/posix/names/name_table.h"
 
 namespace posix {
@@ -30,6 +31,7 @@ struct Search {
   std::shared_ptr<NameTable> table;
   std::shared_ptr<ShownDirectory> shown;
   std::string pattern;
+  HostPattern hostPattern;  // the pattern, read for host names
   // The pattern's directory as the program wrote it, with its separator:
   // the program names what the search shows by this and the name shown.
   std::string dosDirectory;

@@ -1,6 +1,7 @@
 #include "platform/posix/names/host_name_match.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <vector>
 
@@ -8,8 +9,9 @@
 
 namespace posix {
 namespace {
-// Whether pattern (one part of a DOS pattern) matches a part of a host
-// name of length characters, whose folded character at i is codeAt(i).
+// Whether pattern (one part of a DOS pattern, folded) matches a part of a
+// host name of length characters, whose folded character at i is
+// codeAt(i).
 template <typename CodeAt>
 bool FoldedPartMatches(std::string_view pattern, size_t length, CodeAt codeAt) {
   size_t at = 0;
@@ -20,7 +22,7 @@ bool FoldedPartMatches(std::string_view pattern, size_t length, CodeAt codeAt) {
       if (at < length) ++at;  // at the end of the part, "?" matches nothing
       continue;
     }
-    if (at == length || codeAt(at) != FoldedCode(wanted)) return false;
+    if (at == length || codeAt(at) != wanted) return false;
     ++at;
   }
   return at == length;
@@ -34,42 +36,67 @@ bool IsPrintableAscii(std::string_view part) {
   }
   return true;
 }
+}  // namespace
 
-// One part of a DOS pattern against one part of a host name. A part that
+HostPattern::Part HostPattern::ReadPart(std::string_view part) {
+  Part read;
+  for (const char c : part) {
+    // A pattern character folds to a code page 437 code, which is below
+    // 256: every folded code fits a byte.
+    read.folded.push_back(
+        static_cast<char>(FoldedCode(static_cast<uint8_t>(c))));
+  }
+  read.any = !part.empty() && part[0] == '*';
+  read.literal = part.find_first_of("*?") == std::string_view::npos;
+  return read;
+}
+
+HostPattern::HostPattern(std::string_view pattern) {
+  const size_t dot = pattern.find('.');
+  name_ = ReadPart(pattern.substr(0, dot));
+  hasExtension_ = dot != std::string_view::npos && dot + 1 < pattern.size();
+  if (hasExtension_) extension_ = ReadPart(pattern.substr(dot + 1));
+}
+
+// One part of the pattern against one part of a host name. A part that
 // begins with "*" matches anything, so the name is not even decoded.
-bool PartMatches(std::string_view pattern, std::string_view part) {
-  if (!pattern.empty() && pattern[0] == '*') return true;
+bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
+  if (pattern.any) return true;
   if (IsPrintableAscii(part)) {
-    return FoldedPartMatches(pattern, part.size(), [part](size_t i) {
+    // One byte is one character: a literal part has its own length.
+    if (pattern.literal && part.size() != pattern.folded.size()) return false;
+    return FoldedPartMatches(pattern.folded, part.size(), [part](size_t i) {
       return FoldedCode(static_cast<uint8_t>(part[i]));
     });
   }
   // Kept between calls: every name of every listing may pass through here.
   static thread_local std::vector<uint32_t> name;
   FoldedCharacters(part, name);
-  return FoldedPartMatches(pattern, name.size(),
+  return FoldedPartMatches(pattern.folded, name.size(),
                            [](size_t i) { return name[i]; });
 }
-}  // namespace
 
-bool HostNameMatches(std::string_view pattern, std::string_view hostName) {
-  const size_t patternDot = pattern.find('.');
-  const std::string_view namePart = pattern.substr(0, patternDot);
-  const std::string_view extensionPart = patternDot == std::string_view::npos
-                                             ? std::string_view()
-                                             : pattern.substr(patternDot + 1);
+bool HostPattern::Matches(std::string_view hostName) const {
   // Only "." itself stands for a dot: no other character, and no byte of
   // a longer UTF-8 form, is one.
-  const size_t dot = hostName.rfind('.');
-  if (extensionPart.empty()) {
-    return dot == std::string_view::npos && PartMatches(namePart, hostName);
+  const void* lastDot = hostName.empty()
+                            ? nullptr
+                            : memrchr(hostName.data(), '.', hostName.size());
+  if (!hasExtension_) {
+    return lastDot == nullptr && PartMatches(name_, hostName);
   }
   // A name without a dot has an empty extension.
-  if (dot == std::string_view::npos) {
-    return PartMatches(namePart, hostName) &&
-           PartMatches(extensionPart, std::string_view());
+  if (lastDot == nullptr) {
+    return PartMatches(name_, hostName) &&
+           PartMatches(extension_, std::string_view());
   }
-  return PartMatches(namePart, hostName.substr(0, dot)) &&
-         PartMatches(extensionPart, hostName.substr(dot + 1));
+  const size_t dot =
+      static_cast<size_t>(static_cast<const char*>(lastDot) - hostName.data());
+  return PartMatches(name_, hostName.substr(0, dot)) &&
+         PartMatches(extension_, hostName.substr(dot + 1));
+}
+
+bool HostNameMatches(std::string_view pattern, std::string_view hostName) {
+  return HostPattern(pattern).Matches(hostName);
 }
 }  // namespace posix

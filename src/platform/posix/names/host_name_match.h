@@ -4,6 +4,7 @@
 // extensions are "bakery", "bak2" and "bak~".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace posix {
@@ -14,4 +15,27 @@ namespace posix {
 // and "*" the rest of its part. A pattern whose extension part is empty
 // ("*." or "*") matches only names without any dot.
 bool HostNameMatches(std::string_view pattern, std::string_view hostName);
+
+// A pattern read once and matched against every name of a listing, as
+// HostNameMatches matches it.
+class HostPattern {
+ public:
+  HostPattern() = default;
+  explicit HostPattern(std::string_view pattern);
+  bool Matches(std::string_view hostName) const;
+
+ private:
+  // One part of the pattern, folded to upper case once.
+  struct Part {
+    std::string folded;
+    bool any = false;      // begins with "*": matches every part
+    bool literal = false;  // no wildcard: matches only its own length
+  };
+  static Part ReadPart(std::string_view part);
+  static bool PartMatches(const Part& pattern, std::string_view part);
+
+  Part name_;
+  Part extension_;
+  bool hasExtension_ = false;
+};
 }  // namespace posix
