@@ -46,6 +46,7 @@ void DosDrive::ForgetTree() {
   brokenSearches_.clear();
   ForgetExamined();
   lastShown_.known = false;
+  lastSearched_.known = false;
   selfInode_ = SelfInode::kUnknown;
   startHost_.reset();
   names_.Forget();  // its tables name paths below the old root
@@ -223,8 +224,8 @@ void DosDrive::CountIfDirectoryWithExtension(Search& search,
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
   const std::string& hostName = search.listing->names[index];
   const uint8_t type = search.listing->types[index];
-  if (IsHiddenName(hostName) || hostName.find('.') == std::string::npos ||
-      (type != DT_DIR && type != DT_UNKNOWN)) {
+  if ((type != DT_DIR && type != DT_UNKNOWN) || IsHiddenName(hostName) ||
+      hostName.find('.') == std::string::npos) {
     return;
   }
   // Mount points are never walked, /e or not.
@@ -355,12 +356,18 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   }
   search->dosDirectory.assign(pattern, path.last.data() - pattern);
   if (NamesLastShown(search->dosDirectory)) {
-    search->hostPath = lastShown_.HostPath();
+    lastShown_.HostPathInto(search->hostPath);
+  } else if (lastSearched_.known &&
+             search->dosDirectory == lastSearched_.dosDirectory) {
+    search->hostPath = lastSearched_.hostPath;
   } else if (names_.HostPathOf(path.directories, search->hostPath) != kDosOk) {
     failureReason_ = HostReason(ENOENT);
     return kDosPathNotFound;
   }
   lastShown_.known = false;
+  lastSearched_.known = true;
+  lastSearched_.dosDirectory = search->dosDirectory;
+  lastSearched_.hostPath = search->hostPath;
   const std::string hostPath = search->hostPath;
   const auto failed = failedSearches_.find(hostPath);
   if (failed != failedSearches_.end()) {

@@ -204,6 +204,15 @@ class DosDrive {
     }
   };
   LastShown lastShown_;
+  // The directory the last search began in, by the DOS path its pattern
+  // gave and the host path that led to: the walk searches each directory
+  // right after the deletion pass did, and needs no translation of it.
+  struct LastSearched {
+    bool known = false;
+    std::string dosDirectory;
+    std::string hostPath;
+  };
+  LastSearched lastSearched_;
   // Whether dosPath names the entry a search showed last.
   bool IsLastShown(std::string_view dosPath) const {
     return lastShown_.known && dosPath == lastShown_.dosPath;

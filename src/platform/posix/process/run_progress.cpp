@@ -66,11 +66,11 @@ void NoteResult(const SearchKind& kind, const FindRecord* record,
 void NoteFindFirst(const char* pattern, uint16_t attributes,
                    const FindRecord* record, uint16_t code) {
   progress.searched = true;
-  const std::string path(pattern);
-  const size_t separator = path.rfind('\\');
+  const char* separator = strrchr(pattern, '\\');
   SearchKind& kind = searches[record];
-  kind.directory =
-      path.substr(0, separator == std::string::npos ? 0 : separator);
+  kind.directory.assign(
+      pattern,
+      separator == nullptr ? 0 : static_cast<size_t>(separator - pattern));
   kind.forDirectories = (attributes & kAttrDirectory) != 0;
   NoteResult(kind, record, code);
 }
