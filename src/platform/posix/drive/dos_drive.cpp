@@ -73,7 +73,7 @@ void DosDrive::Unmount() {
 bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   if (search.dotEntries && position < 2) {
     shown = DotName(position);
-    return DosNameMatches(search.pattern.c_str(), shown.c_str());
+    return DotMatches(search.pattern, position);
   }
   const std::string& hostName =
       search.listing->names[position - (search.dotEntries ? 2 : 0)];
@@ -86,6 +86,22 @@ bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   }
   return !shown.empty() &&
          (!alias || DosNameMatches(search.pattern.c_str(), shown.c_str()));
+}
+
+// Whether "." (position 0) or ".." (1) matches pattern. Every search of a
+// subdirectory asks, and a walk uses the same two patterns throughout.
+bool DosDrive::DotMatches(const std::string& pattern, uint32_t position) {
+  for (const DotPattern& known : dotPatterns_) {
+    if (known.pattern == pattern) return known.matches[position];
+  }
+  DotPattern added;
+  added.pattern = pattern;
+  for (uint32_t dot = 0; dot < 2; ++dot) {
+    added.matches[dot] = DosNameMatches(pattern.c_str(), DotName(dot));
+  }
+  if (dotPatterns_.size() == kDotPatternsKept) dotPatterns_.clear();
+  dotPatterns_.push_back(std::move(added));
+  return dotPatterns_.back().matches[position];
 }
 
 // The name table of the search's listing, taken when one of its names is
@@ -348,7 +364,7 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   if (transfer_ == nullptr) return kDosPathNotFound;
   // The record now serves the new search: DOS forgets the old one.
   searches_.Close(*transfer_);
-  DosPath path;
+  DosPath& path = parsedPattern_;
   auto search = std::make_unique<Search>();
   if (!ParseDosPath(pattern, path) || path.last.empty()) {
     failureReason_ = HostReason(ENOENT);

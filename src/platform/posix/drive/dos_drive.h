@@ -20,6 +20,7 @@
 #include "platform/posix/host/listing_cache.h"
 #include "platform/posix/host/trash_can.h"
 #include "platform/posix/names/dos_name_space.h"
+#include "platform/posix/names/dos_path.h"
 
 namespace posix {
 class DosDrive {
@@ -124,6 +125,7 @@ class DosDrive {
   uint16_t NextMatch(FindRecord& record);
   bool Matches(Search& search, uint32_t position, std::string& shown);
   const NameTable* TableOf(Search& search);
+  bool DotMatches(const std::string& pattern, uint32_t position);
   Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
                   uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
@@ -213,6 +215,14 @@ class DosDrive {
     std::string hostPath;
   };
   LastSearched lastSearched_;
+  // Whether "." and ".." match the patterns asked last.
+  struct DotPattern {
+    std::string pattern;
+    bool matches[2] = {false, false};
+  };
+  static constexpr size_t kDotPatternsKept = 4;
+  std::vector<DotPattern> dotPatterns_;
+  DosPath parsedPattern_;  // kept: every search parses its pattern
   // Whether dosPath names the entry a search showed last.
   bool IsLastShown(std::string_view dosPath) const {
     return lastShown_.known && dosPath == lastShown_.dosPath;

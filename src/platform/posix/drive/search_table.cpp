@@ -4,6 +4,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/posix/host/host_calls.h"
 
 namespace posix {
@@ -102,13 +104,14 @@ void SearchTable::Close(const FindRecord& record) {
   if (slot == nullptr) return;
   Search& search = *slot->search;
   if (search.fd_ >= 0) {
+    // The search ends here: what the parked directory keeps is moved over.
     ParkedDirectory directory;
-    directory.hostPath = search.hostPath;
+    directory.hostPath = std::move(search.hostPath);
     directory.fd = search.fd_;
     directory.directory = search.directory;
     if (handOnListings_) {
-      directory.listing = search.listing;
-      directory.table = search.table;
+      directory.listing = std::move(search.listing);
+      directory.table = std::move(search.table);
     }
     search.fd_ = -1;
     --descriptors_;

@@ -14,9 +14,6 @@ bool ParseDosPath(const char* path, DosPath& parsed) {
   }
   // The current directory is the root, so a relative path starts there too.
   if (!text.empty() && IsSeparator(text[0])) text.remove_prefix(1);
-  size_t separators = 0;
-  for (const char c : text) separators += IsSeparator(c) ? 1 : 0;
-  parsed.directories.reserve(separators);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (!IsSeparator(text[i])) continue;

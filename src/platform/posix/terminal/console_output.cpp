@@ -59,6 +59,11 @@ void ConsoleOutput::FlushSink(Sink& sink, int fd) {
 }
 
 void ConsoleOutput::Put(Sink& sink, const char* bytes, size_t count) {
+  if (count <= kBufferSize - sink.count) {  // the usual few bytes
+    memcpy(sink.bytes + sink.count, bytes, count);
+    sink.count += count;
+    return;
+  }
   // A host path may be longer than the buffer: it goes in pieces.
   while (count > 0) {
     // Only this sink's bytes go out: a full flush would draw a waiting
