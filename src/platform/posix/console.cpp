@@ -17,8 +17,12 @@ void ShowPathWritten() {
   std::string& path = Session().pathBeingWritten;
   if (path.empty()) return;
   posix::DosDrive* drive = posix::InstalledDrive();
-  const std::string shown =
-      drive != nullptr ? drive->ShownPath(path) : std::string(path);
+  std::string& shown = Session().pathShown;
+  if (drive != nullptr) {
+    drive->ShownPath(path, shown);
+  } else {
+    shown = path;
+  }
   path.clear();
   posix::ConsoleOutput& output = Session().console.output;
   if (posix::LengthShownAsItIs(shown) == shown.size()) {

@@ -365,7 +365,7 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   // The record now serves the new search: DOS forgets the old one.
   searches_.Close(*transfer_);
   DosPath& path = parsedPattern_;
-  auto search = std::make_unique<Search>();
+  std::unique_ptr<Search> search = searches_.NewSearch();
   if (!ParseDosPath(pattern, path) || path.last.empty()) {
     failureReason_ = HostReason(ENOENT);
     return kDosPathNotFound;

@@ -83,6 +83,8 @@ class DosDrive {
   // it: the shown start, then the real names of the levels below it, in
   // UTF-8. A name that leads to no entry any more shows as its DOS name.
   std::string ShownPath(std::string_view dosPath);
+  // The same into shown, whose room a caller that shows many paths keeps.
+  void ShownPath(std::string_view dosPath, std::string& shown);
 
   // What the searches met that a run never takes, each entry once.
   struct LeftBehind {
@@ -228,10 +230,10 @@ class DosDrive {
     return lastShown_.known && dosPath == lastShown_.dosPath;
   }
   bool NamesLastShown(std::string_view dosDirectory) const;
-  // hostPath as the user is shown it: from the start directory as the
-  // user knows it; nothing when it lies outside the start directory or the
-  // start is not yet translated.
-  std::optional<std::string> ShownFromStart(std::string_view hostPath) const;
+  // hostPath as the user is shown it, into shown: from the start
+  // directory as the user knows it; false (shown unspecified) when it lies
+  // outside the start directory or the start is not yet translated.
+  bool ShownFromStart(std::string_view hostPath, std::string& shown) const;
   std::string hostPathScratch_;  // kept: a path per line shown
   // The subdirectory a search examined last: the walk searches it next.
   struct ExaminedDirectory {

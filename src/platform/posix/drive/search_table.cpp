@@ -29,6 +29,24 @@ void WriteNumber(FindRecord& record, int at, uint32_t value) {
 }
 }  // namespace
 
+void Search::Clear() {
+  std::string keptPath = std::move(hostPath);
+  std::string keptPattern = std::move(pattern);
+  std::string keptDirectory = std::move(dosDirectory);
+  *this = Search();
+  keptPath.clear();
+  keptPattern.clear();
+  keptDirectory.clear();
+  hostPath = std::move(keptPath);
+  pattern = std::move(keptPattern);
+  dosDirectory = std::move(keptDirectory);
+}
+
+std::unique_ptr<Search> SearchTable::NewSearch() {
+  if (!spare_) return std::make_unique<Search>();
+  return std::move(spare_);
+}
+
 SearchTable::Slot* SearchTable::SlotOf(const FindRecord& record) {
   if (record.searchState[0] != kStateMark) return nullptr;
   const uint32_t index = ReadNumber(record, kSlotAt);
@@ -117,7 +135,9 @@ void SearchTable::Close(const FindRecord& record) {
     --descriptors_;
     Park(std::move(directory));
   }
-  slot->search.reset();
+  // Its listing, table and record of files shown go now.
+  slot->search->Clear();
+  spare_ = std::move(slot->search);
   freeSlots_.push_back(static_cast<uint32_t>(slot - slots_.data()));
 }
 

@@ -45,6 +45,8 @@ struct Search {
   }
   // The descriptor of the directory listed, -1 while it is let go.
   int HeldFd() const { return fd_; }
+  // Every field as a new search has it; the strings keep their room.
+  void Clear();
 
  private:
   friend class SearchTable;
@@ -79,6 +81,9 @@ class SearchTable {
   SearchTable& operator=(const SearchTable&) = delete;
   ~SearchTable() { CloseAll(); }
 
+  // A new search to fill and open: the one the last search that ended
+  // left, cleared, so that a walk does not allocate one per directory.
+  std::unique_ptr<Search> NewSearch();
   // Opens search, whose directory is open on fd (taken over), and writes
   // the record's search state.
   void Open(std::unique_ptr<Search> search, int fd, FindRecord& record);
@@ -129,6 +134,7 @@ class SearchTable {
   size_t descriptors_ = 0;
   uint64_t useCounter_ = 0;
   ParkedDirectory parked_;
+  std::unique_ptr<Search> spare_;  // cleared, for NewSearch
   bool handOnListings_ = false;
 };
 }  // namespace posix

@@ -1,7 +1,6 @@
 // Paths as the user is shown them: the host's own path of each entry, from
 // the start directory as the user knows it, in the entries' real names.
 #include <algorithm>
-#include <utility>
 
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/names/dos_path.h"
@@ -28,33 +27,39 @@ void DosDrive::ShowPathsFrom(std::string shownStart, size_t startLevels,
   tree_.ShowPathsFrom(std::move(shownStart), std::move(startHostPath));
 }
 
-std::optional<std::string> DosDrive::ShownFromStart(
-    std::string_view hostPath) const {
-  if (!startHost_) return std::nullopt;
+bool DosDrive::ShownFromStart(std::string_view hostPath,
+                              std::string& shown) const {
+  if (!startHost_) return false;
   const std::string& start = startHost_->hostPath;
-  if (hostPath.compare(0, start.size(), start) != 0) return std::nullopt;
+  if (hostPath.compare(0, start.size(), start) != 0) return false;
   std::string_view rest(hostPath);
   rest.remove_prefix(start.size());
-  if (!start.empty() && !rest.empty() && rest[0] != '/') return std::nullopt;
+  if (!start.empty() && !rest.empty() && rest[0] != '/') return false;
   if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
-  if (rest.empty()) return shownStart_;
-  std::string shown;
-  shown.reserve(shownStart_.size() + 1 + rest.size());
   shown = shownStart_;
+  if (rest.empty()) return true;
   if (shown.back() != '/') shown.push_back('/');
-  return shown.append(rest);
+  shown.append(rest);
+  return true;
 }
 
 std::string DosDrive::ShownPath(std::string_view dosPath) {
+  std::string shown;
+  ShownPath(dosPath, shown);
+  return shown;
+}
+
+void DosDrive::ShownPath(std::string_view dosPath, std::string& shown) {
   if (IsLastShown(dosPath)) {
     lastShown_.HostPathInto(hostPathScratch_);
-    if (auto shown = ShownFromStart(hostPathScratch_)) {
-      return std::move(*shown);
-    }
+    if (ShownFromStart(hostPathScratch_, shown)) return;
   }
   const std::string text(dosPath);
   DosPath parsed;
-  if (!ParseDosPath(text.c_str(), parsed)) return Utf8Of(dosPath);
+  if (!ParseDosPath(text.c_str(), parsed)) {
+    shown = Utf8Of(dosPath);
+    return;
+  }
   std::vector<std::string_view> names = parsed.directories;
   if (!parsed.last.empty()) names.push_back(parsed.last);
   const size_t startLevels = std::min(startLevels_, names.size());
@@ -75,14 +80,13 @@ std::string DosDrive::ShownPath(std::string_view dosPath) {
   }
   std::string hostPath;
   if (startHost_ && names_.HostPathOf(names, hostPath) == kDosOk) {
-    if (auto shown = ShownFromStart(hostPath)) return std::move(*shown);
+    if (ShownFromStart(hostPath, shown)) return;
   }
   // Names that lead to no entry (any more) show as they are.
-  std::string shown = shownStart_;
+  shown = shownStart_;
   for (size_t level = startLevels; level < names.size(); ++level) {
     if (shown.back() != '/') shown.push_back('/');
     shown += Utf8Of(names[level]);
   }
-  return shown;
 }
 }  // namespace posix

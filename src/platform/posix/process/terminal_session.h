@@ -22,6 +22,8 @@ struct TerminalSession {
   // The pieces of a path the core is writing (code page 437), shown whole
   // as a host path once the next console call of another kind comes.
   std::string pathBeingWritten;
+  // That path as the user is shown it; kept, as nearly every line has one.
+  std::string pathShown;
 };
 
 // The session the contract calls and the signal handlers use; null for
