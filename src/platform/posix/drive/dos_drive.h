@@ -82,8 +82,7 @@ class DosDrive {
   // A DOS path as the core writes it (code page 437), as the user is shown
   // it: the shown start, then the real names of the levels below it, in
   // UTF-8. A name that leads to no entry any more shows as its DOS name.
-  std::string ShownPath(std::string_view dosPath);
-  // The same into shown, whose room a caller that shows many paths keeps.
+  // Written into shown, whose room a caller that shows many paths keeps.
   void ShownPath(std::string_view dosPath, std::string& shown);
 
   // What the searches met that a run never takes, each entry once.
@@ -196,11 +195,6 @@ class DosDrive {
     std::string dosPath;
     std::string hostPath;  // of its directory
     std::string hostName;
-    std::string HostPath() const {
-      std::string path;
-      HostPathInto(path);
-      return path;
-    }
     void HostPathInto(std::string& path) const {
       path.assign(hostPath);
       if (!path.empty()) path.push_back('/');

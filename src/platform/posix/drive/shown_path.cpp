@@ -43,12 +43,6 @@ bool DosDrive::ShownFromStart(std::string_view hostPath,
   return true;
 }
 
-std::string DosDrive::ShownPath(std::string_view dosPath) {
-  std::string shown;
-  ShownPath(dosPath, shown);
-  return shown;
-}
-
 void DosDrive::ShownPath(std::string_view dosPath, std::string& shown) {
   if (IsLastShown(dosPath)) {
     lastShown_.HostPathInto(hostPathScratch_);

@@ -22,7 +22,7 @@ bool ShowAsCodePage437(std::string_view hostName, size_t capacity,
 // ASCII that it shows. Most names are; telling them costs no conversion.
 bool ShowsAsItself(std::string_view hostName, size_t capacity);
 // ShowsAsItself and not LooksLikeAlias, told in one pass over the name:
-// the question asked of every name of every directory listed.
+// the question asked of every name a search shows.
 bool ShowsAsItselfAndNoAlias(std::string_view hostName, size_t capacity);
 // The host name a shown name stands for, when it is one that
 // ShowAsCodePage437 gives (at most capacity characters); false otherwise.
