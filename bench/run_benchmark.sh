@@ -12,6 +12,11 @@
 #   tmux            drawn in a detached 100x30 session, the 1x tree
 #   FUSE            a bindfs mount of 2,000 directories and 20,000 files
 #   files left      every run of both tools on a tree leaves the same files
+#   floor           the probe of bench/lib/floor_probe.cpp, timed beside
+#                   both tools without a terminal and on FUSE: the system
+#                   calls vume's guarantees need, with no other work around
+#                   them. Its rows ("floor probe") show the least those
+#                   guarantees cost, in the vume column.
 # Exits 1 when the files left differ or a run fails; unmet goals show in
 # the table only. Installs strace, bindfs, tmux and GNU time when missing.
 #
@@ -45,6 +50,7 @@ parent=${VUME_BENCH_DIR:-/dev/shm}
 work=$(mktemp -d "$parent/vume-bench-XXXXXX")
 install_traps
 cd "$work"
+build_floor_probe
 
 echo "vume: $vume; $runs runs without a terminal, $slow_runs in tmux and on FUSE"
 echo "trees in $work ($(stat -f -c %T "$work"))"
@@ -65,6 +71,7 @@ rm -rf "$work/tree-fuse"
 
 ratio_row "system calls, 1x tree" "$calls_vume" "$calls_find" 0.6 "%d"
 ratio_row "time, no terminal, 1x" "${plain_vume[1x]}" "${plain_find[1x]}" 0.9 '%.3f s'
+floor_row "no terminal, 1x" "${plain_floor[1x]:-}" "${plain_find[1x]}"
 for tree in 2x deep; do
   add_row "time, no terminal, $tree" "$(printf '%.3f s' "${plain_vume[$tree]}")" \
     "$(printf '%.3f s' "${plain_find[$tree]}")" \
@@ -75,6 +82,7 @@ if [[ -n ${fuse_skipped:-} ]]; then
   add_row "time, FUSE (bindfs)" "-" "-" "-" "<= 0.8 x find" "not measured"
 else
   ratio_row "time, FUSE (bindfs)" "$fuse_vume" "$fuse_find" 0.8 '%.3f s'
+  floor_row "FUSE (bindfs)" "${fuse_floor:-}" "$fuse_find"
 fi
 growth_vume=$(printf '%.2f' "$(calc "${plain_vume[2x]} / ${plain_vume[1x]}")")
 growth_find=$(printf '%.2f' "$(calc "${plain_find[2x]} / ${plain_find[1x]}")")

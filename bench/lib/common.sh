@@ -73,6 +73,24 @@ install_traps() {
   trap 'exit 129' HUP
 }
 
+# build_floor_probe: compiles the floor probe into the work directory and
+# sets floor_probe, or leaves it empty (and the floor unmeasured) when no
+# C++ compiler builds it.
+floor_probe=""
+build_floor_probe() {
+  if c++ -std=c++17 -O2 -o "$work/floor-probe" "$lib/floor_probe.cpp" 2>"$work/probe-build"; then
+    floor_probe=$work/floor-probe
+  else
+    echo "floor probe: not built, so not measured ($(head -n 1 "$work/probe-build"))"
+  fi
+}
+
+# kinds_measured: the tools each timed measure runs, alternating.
+kinds_measured() {
+  kinds=(vume find)
+  [[ -z $floor_probe ]] || kinds+=(floor)
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # calc EXPRESSION: evaluates a floating point expression of awk.
@@ -86,12 +104,14 @@ fresh_copy() {
 }
 
 # tool_command KIND: the command line of one tool, in the array "tool".
-# Both tools delete every .bak below the current directory and name each
-# file they delete.
+# Each deletes every .bak below the current directory and names each file
+# it deletes; floor is the probe of the system calls vume's guarantees
+# need and nothing else (floor_probe.cpp).
 tool_command() {
   case $1 in
     vume) tool=("$vume" /b) ;;
     find) tool=(find . -iname '*.bak' -print -delete) ;;
+    floor) tool=("$floor_probe" guarded) ;;
     *) die "no tool $1" ;;
   esac
 }
@@ -140,6 +160,14 @@ ratio_row() {
   met=$(awk -v r="$ratio" -v l="$4" 'BEGIN { print (r <= l ? "yes" : "no") }')
   # shellcheck disable=SC2059 # the format is the caller's
   add_row "$1" "$(printf "$5" "$2")" "$(printf "$5" "$3")" "$ratio" "<= $4 x find" "$met"
+}
+
+# floor_row WHERE FLOOR FIND: the floor probe's time beside find's, when
+# it was measured; a reference, with no goal of its own.
+floor_row() {
+  [[ -n $2 ]] || return 0
+  add_row "  floor probe, $1" "$(printf '%.3f s' "$2")" "$(printf '%.3f s' "$3")" \
+    "$(printf '%.2f' "$(calc "$2 / $3")")" "-" "-"
 }
 
 # print_table: the rows under a header, columns padded to their widest cell.
