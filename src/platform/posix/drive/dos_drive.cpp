@@ -73,7 +73,7 @@ void DosDrive::Unmount() {
 bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   if (search.dotEntries && position < 2) {
     shown = DotName(position);
-    return DotMatches(search.pattern, position);
+    return search.dotMatches[position];
   }
   const std::string& hostName =
       search.listing->names[position - (search.dotEntries ? 2 : 0)];
@@ -88,20 +88,30 @@ bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
          (!alias || DosNameMatches(search.pattern.c_str(), shown.c_str()));
 }
 
-// Whether "." (position 0) or ".." (1) matches pattern. Every search of a
-// subdirectory asks, and a walk uses the same two patterns throughout.
-bool DosDrive::DotMatches(const std::string& pattern, uint32_t position) {
-  for (const DotPattern& known : dotPatterns_) {
-    if (known.pattern == pattern) return known.matches[position];
+// Reads the search's pattern for host names, for "." and "..", and for
+// what it passes over, taking a reading kept from a search before.
+void DosDrive::ReadPattern(Search& search) {
+  const PatternReading* reading = nullptr;
+  for (const PatternReading& known : patternsRead_) {
+    if (known.pattern == search.pattern) reading = &known;
   }
-  DotPattern added;
-  added.pattern = pattern;
-  for (uint32_t dot = 0; dot < 2; ++dot) {
-    added.matches[dot] = DosNameMatches(pattern.c_str(), DotName(dot));
+  if (reading == nullptr) {
+    if (patternsRead_.size() == kPatternsKept) patternsRead_.clear();
+    PatternReading& added = patternsRead_.emplace_back();
+    added.pattern = search.pattern;
+    added.host = HostPattern(search.pattern);
+    for (uint32_t dot = 0; dot < 2; ++dot) {
+      added.dotMatches[dot] =
+          DosNameMatches(search.pattern.c_str(), DotName(dot));
+    }
+    reading = &added;
   }
-  if (dotPatterns_.size() == kDotPatternsKept) dotPatterns_.clear();
-  dotPatterns_.push_back(std::move(added));
-  return dotPatterns_.back().matches[position];
+  search.hostPattern = reading->host;
+  search.dotMatches[0] = reading->dotMatches[0];
+  search.dotMatches[1] = reading->dotMatches[1];
+  search.countsDirectoriesWithExtension =
+      (search.attributes & kAttrDirectory) != 0 &&
+      (search.pattern == "*." || search.pattern == "*");
 }
 
 // The name table of the search's listing, taken when one of its names is
@@ -232,8 +242,7 @@ void DosDrive::CountIfProtected(const Search& search, uint8_t attributes) {
 // without an extension passed over for its extension alone.
 void DosDrive::CountIfDirectoryWithExtension(Search& search,
                                              uint32_t position) {
-  if ((search.attributes & kAttrDirectory) == 0 ||
-      (search.pattern != "*." && search.pattern != "*") ||
+  if (!search.countsDirectoriesWithExtension ||
       (search.dotEntries && position < 2)) {
     return;
   }
@@ -321,7 +330,7 @@ std::string DosDrive::TakeFailureReason() {
 bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                            SharedListing& listing) {
   if (directory.openedToExamine) {
-    listing = std::make_shared<DirectoryListing>();
+    listing = searches_.NewListing();
     if (!tree_.ListDirectory(directory.fd, *listing)) return false;
     if (listing->selfInode == 0) return tree_.OpenFacts(directory.fd, facts);
     facts = HostFacts();
@@ -345,7 +354,7 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
   if (directory.parked && hostCalls.lseek(directory.fd, 0, SEEK_SET) != 0) {
     return false;
   }
-  listing = std::make_shared<DirectoryListing>();
+  listing = searches_.NewListing();
   if (!tree_.ListDirectory(directory.fd, *listing)) return false;
   if (directory.byName && (listing->selfInode != facts.inode ||
                            facts.device != tree_.RootDevice())) {
@@ -391,8 +400,8 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
     return failed->second.code;
   }
   search->pattern = path.last;
-  search->hostPattern = HostPattern(search->pattern);
   search->attributes = static_cast<uint8_t>(attributes & 0xFF);
+  ReadPattern(*search);
   const uint16_t code = BeginSearch(std::move(search));
   if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {
     failedSearches_.emplace(hostPath, Failure{code, failureReason_});

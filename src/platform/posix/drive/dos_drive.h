@@ -126,7 +126,7 @@ class DosDrive {
   uint16_t NextMatch(FindRecord& record);
   bool Matches(Search& search, uint32_t position, std::string& shown);
   const NameTable* TableOf(Search& search);
-  bool DotMatches(const std::string& pattern, uint32_t position);
+  void ReadPattern(Search& search);
   Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
                   uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
@@ -211,13 +211,15 @@ class DosDrive {
     std::string hostPath;
   };
   LastSearched lastSearched_;
-  // Whether "." and ".." match the patterns asked last.
-  struct DotPattern {
+  // The patterns searched for last, each read once: a walk uses the same
+  // two throughout.
+  struct PatternReading {
     std::string pattern;
-    bool matches[2] = {false, false};
+    HostPattern host;
+    bool dotMatches[2] = {false, false};  // whether "." and ".." match
   };
-  static constexpr size_t kDotPatternsKept = 4;
-  std::vector<DotPattern> dotPatterns_;
+  static constexpr size_t kPatternsKept = 4;
+  std::vector<PatternReading> patternsRead_;
   DosPath parsedPattern_;  // kept: every search parses its pattern
   // Whether dosPath names the entry a search showed last.
   bool IsLastShown(std::string_view dosPath) const {

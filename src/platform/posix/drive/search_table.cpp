@@ -136,7 +136,8 @@ void SearchTable::Close(const FindRecord& record) {
     Park(std::move(directory));
   }
   // Its listing, table and record of files shown go now.
-  slot->search->Clear();
+  KeepSpare(search.listing);
+  search.Clear();
   spare_ = std::move(slot->search);
   freeSlots_.push_back(static_cast<uint32_t>(slot - slots_.data()));
 }
@@ -152,7 +153,20 @@ void SearchTable::CloseAll() {
 
 void SearchTable::Park(ParkedDirectory directory) {
   if (parked_.fd >= 0) hostCalls.close(parked_.fd);
+  KeepSpare(parked_.listing);
   parked_ = std::move(directory);
+}
+
+SharedListing SearchTable::NewListing() {
+  if (spareListing_ && spareListing_.use_count() == 1) {
+    return std::move(spareListing_);
+  }
+  return std::make_shared<DirectoryListing>();
+}
+
+void SearchTable::KeepSpare(SharedListing& listing) {
+  if (listing && listing.use_count() == 1) spareListing_ = std::move(listing);
+  listing.reset();
 }
 
 bool SearchTable::TakeParked(const std::string& hostPath,

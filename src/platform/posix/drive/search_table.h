@@ -31,7 +31,11 @@ struct Search {
   std::shared_ptr<NameTable> table;
   std::shared_ptr<ShownDirectory> shown;
   std::string pattern;
-  HostPattern hostPattern;  // the pattern, read for host names
+  HostPattern hostPattern;              // the pattern, read for host names
+  bool dotMatches[2] = {false, false};  // whether "." and ".." match it
+  // A search for directories without an extension, which counts those it
+  // passes over for their extension alone.
+  bool countsDirectoriesWithExtension = false;
   // The pattern's directory as the program wrote it, with its separator:
   // the program names what the search shows by this and the name shown.
   std::string dosDirectory;
@@ -96,6 +100,10 @@ class SearchTable {
   void Close(const FindRecord& record);
   // Parks directory, closing the one parked before.
   void Park(ParkedDirectory directory);
+  // An empty listing to read a directory into: the last one nothing else
+  // held when its search or parked directory let it go, with the room its
+  // entries took, or else a new one.
+  SharedListing NewListing();
   // Takes over the directory parked for hostPath; false when there is none.
   // One a search left must still be what its name leads to in its parent,
   // the directory a search holds (or the root): its facts are then taken.
@@ -127,6 +135,8 @@ class SearchTable {
   void LetGoOldest();
   int HeldDirectoryFd(const std::string& hostPath);
   bool StillAtItsPath(ParkedDirectory& directory);
+  // Takes listing as the spare for NewListing when nothing else holds it.
+  void KeepSpare(SharedListing& listing);
 
   HostTree& tree_;
   std::vector<Slot> slots_;
@@ -135,6 +145,7 @@ class SearchTable {
   uint64_t useCounter_ = 0;
   ParkedDirectory parked_;
   std::unique_ptr<Search> spare_;  // cleared, for NewSearch
+  SharedListing spareListing_;     // for NewListing
   bool handOnListings_ = false;
 };
 }  // namespace posix

@@ -34,6 +34,10 @@ class ShownFiles {
   };
 
   std::unordered_map<std::string, Held> directories_;
+  // The entry asked for last (a walk asks twice for each directory, for
+  // its deletion pass and its subdirectories); null when it was removed.
+  // An entry's place in the map stays while the map grows.
+  Held* last_ = nullptr;
   uint64_t useCounter_ = 0;
 };
 }  // namespace posix

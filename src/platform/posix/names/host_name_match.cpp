@@ -1,11 +1,11 @@
 #include "platform/posix/names/host_name_match.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include <vector>
 
 #include "platform/posix/names/name_case.h"
+#include "platform/shared/ascii_case.h"
 
 namespace posix {
 namespace {
@@ -63,10 +63,18 @@ HostPattern::HostPattern(std::string_view pattern) {
 bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
   if (pattern.any) return true;
   if (IsPrintableAscii(part)) {
-    // One byte is one character: a literal part has its own length.
-    if (pattern.literal && part.size() != pattern.folded.size()) return false;
-    return FoldedPartMatches(pattern.folded, part.size(), [part](size_t i) {
-      return FoldedCode(static_cast<uint8_t>(part[i]));
+    // One byte is one character, and code page 437 folds ASCII as a-z
+    // alone: a literal part has its own length and is compared in place.
+    const std::string& folded = pattern.folded;
+    if (pattern.literal) {
+      if (part.size() != folded.size()) return false;
+      for (size_t i = 0; i < part.size(); ++i) {
+        if (UpperAscii(part[i]) != folded[i]) return false;
+      }
+      return true;
+    }
+    return FoldedPartMatches(folded, part.size(), [part](size_t i) {
+      return static_cast<uint8_t>(UpperAscii(part[i]));
     });
   }
   // Kept between calls: every name of every listing may pass through here.
@@ -79,19 +87,18 @@ bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
 bool HostPattern::Matches(std::string_view hostName) const {
   // Only "." itself stands for a dot: no other character, and no byte of
   // a longer UTF-8 form, is one.
-  const void* lastDot = hostName.empty()
-                            ? nullptr
-                            : memrchr(hostName.data(), '.', hostName.size());
+  // Names are short: a loop finds the last dot sooner than a call would.
+  size_t dot = hostName.size();
+  while (dot > 0 && hostName[dot - 1] != '.') --dot;
   if (!hasExtension_) {
-    return lastDot == nullptr && PartMatches(name_, hostName);
+    return dot == 0 && PartMatches(name_, hostName);
   }
   // A name without a dot has an empty extension.
-  if (lastDot == nullptr) {
+  if (dot == 0) {
     return PartMatches(name_, hostName) &&
            PartMatches(extension_, std::string_view());
   }
-  const size_t dot =
-      static_cast<size_t>(static_cast<const char*>(lastDot) - hostName.data());
+  --dot;  // at the dot itself
   return PartMatches(name_, hostName.substr(0, dot)) &&
          PartMatches(extension_, hostName.substr(dot + 1));
 }
