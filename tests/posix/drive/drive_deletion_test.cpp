@@ -407,6 +407,23 @@ TEST_F(DriveTest, OnlyTheFileASearchShowedIsDeleted) {
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));
 }
 
+TEST_F(DriveTest, ABatchRunForgetsWhatAnEndedSearchShowedOnceItListsElsewhere) {
+  // A batch run deletes each file through the search that showed it, which
+  // holds the record; besides, only the directory listed last is recalled.
+  drive_.DeleteThroughSearches(true);
+  MakeDirectory(OnDrive("one"));
+  MakeDirectory(OnDrive("two"));
+  MakeFile(OnDrive("one/a.bak"));
+  MakeFile(OnDrive("one/b.bak"));
+  MakeFile(OnDrive("two/c.bak"));
+  ASSERT_EQ(NamesFound("C:\\one\\*.BAK").size(), 2u);
+  EXPECT_EQ(DosDeleteFile("C:\\one\\a.bak"), kDosOk);
+  ASSERT_EQ(NamesFound("C:\\two\\*.BAK"), std::vector<std::string>{"c.bak"});
+  EXPECT_NE(DosDeleteFile("C:\\one\\b.bak"), kDosOk);
+  EXPECT_TRUE(Exists(OnDrive("one/b.bak")));
+  EXPECT_EQ(DosDeleteFile("C:\\two\\c.bak"), kDosOk);
+}
+
 // The error every opening of a directory fails with, in the test below.
 int openingError = 0;
 

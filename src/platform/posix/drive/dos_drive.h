@@ -65,6 +65,7 @@ class DosDrive {
   void DeleteThroughSearches(bool on) {
     deleteThroughSearches_ = on;
     searches_.HandOnListings(on);
+    shown_.KeepOnlyTheLast(on);
   }
   // Files go to the user's trash at place instead, each checked as a
   // deletion is: kDosMovedToTrash.

@@ -8,12 +8,37 @@ namespace {
 // used last are kept, and at most twice as many. The walk has left the
 // others, and a file there must be shown again to go.
 constexpr size_t kDirectoriesKept = 64;
+
+std::shared_ptr<ShownDirectory> NewRecord(const std::string& hostPath,
+                                          EntryIdentity directory) {
+  auto record = std::make_shared<ShownDirectory>();
+  record->hostPath = hostPath;
+  record->directory = directory;
+  return record;
+}
+
+bool IsRecordOf(const ShownDirectory& record, const std::string& hostPath,
+                EntryIdentity directory) {
+  return record.hostPath == hostPath && record.directory == directory;
+}
 }  // namespace
+
+void ShownFiles::KeepOnlyTheLast(bool on) {
+  onlyTheLast_ = on;
+  directories_.clear();
+  last_ = nullptr;
+  only_.reset();
+}
 
 std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
     const std::string& hostPath, EntryIdentity directory) {
-  if (last_ != nullptr && last_->record->hostPath == hostPath &&
-      last_->record->directory == directory) {
+  if (onlyTheLast_) {
+    if (!only_ || !IsRecordOf(*only_, hostPath, directory)) {
+      only_ = NewRecord(hostPath, directory);
+    }
+    return only_;
+  }
+  if (last_ != nullptr && IsRecordOf(*last_->record, hostPath, directory)) {
     last_->lastUse = ++useCounter_;
     return last_->record;
   }
@@ -27,15 +52,16 @@ std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
   last_ = nullptr;
   if (found != directories_.end()) directories_.erase(found);
   MakeRoomForOneMore(directories_, &Held::record, kDirectoriesKept);
-  auto record = std::make_shared<ShownDirectory>();
-  record->hostPath = hostPath;
-  record->directory = directory;
+  auto record = NewRecord(hostPath, directory);
   last_ = &directories_.emplace(hostPath, Held{record, ++useCounter_})
                .first->second;
   return record;
 }
 
 std::shared_ptr<ShownDirectory> ShownFiles::Find(const std::string& hostPath) {
+  if (onlyTheLast_) {
+    return only_ && only_->hostPath == hostPath ? only_ : nullptr;
+  }
   const auto found = directories_.find(hostPath);
   if (found == directories_.end()) return nullptr;
   found->second.lastUse = ++useCounter_;

@@ -20,6 +20,13 @@ struct ShownDirectory {
 
 class ShownFiles {
  public:
+  // Where every deletion goes through the search that showed its file (a
+  // batch run), that search holds the record it needs: only the record
+  // asked for last is kept besides, for the search that follows in the
+  // same directory (the walk, right after the deletion pass). Otherwise
+  // the records of the directories used last are kept, for answers that
+  // come after their search ended. Switching forgets every record kept.
+  void KeepOnlyTheLast(bool on);
   // The record of the directory at hostPath listed as directory: the one
   // kept, or a fresh one when none is kept or it was another directory.
   std::shared_ptr<ShownDirectory> DirectoryAt(const std::string& hostPath,
@@ -39,5 +46,7 @@ class ShownFiles {
   // An entry's place in the map stays while the map grows.
   Held* last_ = nullptr;
   uint64_t useCounter_ = 0;
+  bool onlyTheLast_ = false;
+  std::shared_ptr<ShownDirectory> only_;  // the last record, so kept
 };
 }  // namespace posix
