@@ -24,18 +24,23 @@ bool DirectoryListing::MarkRemoved(const std::string& hostName, size_t hint) {
 
 bool ReadDirectory(int dirFd, DirectoryListing& listing) {
   alignas(struct dirent64) char buffer[kReadSize];
-  listing.names.clear();
+  // A listing read before keeps its names' room: each name read is
+  // written over one of them, and what is left over goes at the end.
+  std::vector<std::string>& names = listing.names;
+  size_t count = 0;
   listing.types.clear();
   listing.removed.clear();
   listing.selfInode = 0;
   for (;;) {
     const ssize_t got = hostCalls.getdents64(dirFd, buffer, sizeof buffer);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    // Room for every entry of this read at once: records take 24 bytes
-    // and more, a usual name fits in 32.
-    const size_t roomFor = listing.names.size() + static_cast<size_t>(got) / 32;
-    listing.names.reserve(roomFor);
+    if (got <= 0) {
+      names.resize(count);
+      return got == 0;
+    }
+    // Room for every entry of this read at once: no record takes less
+    // than 24 bytes.
+    const size_t roomFor = count + static_cast<size_t>(got) / 24;
+    names.reserve(roomFor);
     listing.types.reserve(roomFor);
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
@@ -44,7 +49,12 @@ bool ReadDirectory(int dirFd, DirectoryListing& listing) {
       if (name[0] == '.' && name[1] == '\0') {
         listing.selfInode = entry->d_ino;
       } else if (name[0] != '.' || name[1] != '.' || name[2] != '\0') {
-        listing.names.emplace_back(name);
+        if (count < names.size()) {
+          names[count].assign(name);
+        } else {
+          names.emplace_back(name);
+        }
+        ++count;
         listing.types.push_back(entry->d_type);
       }
     }
