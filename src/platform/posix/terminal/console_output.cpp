@@ -42,6 +42,24 @@ int WriteAll(int fd, const char* bytes, size_t count,
 
 // Printable ASCII is its own glyph and its own UTF-8: the bulk of a path.
 bool IsPlainAscii(uint8_t code) { return code >= 0x20 && code < 0x7F; }
+
+// Code page 437 in UTF-8, translated once: the marks of every line are
+// drawn from it.
+struct Utf8Glyphs {
+  char bytes[256][3];
+  uint8_t length[256];
+  Utf8Glyphs() {
+    for (int code = 0; code < 256; ++code) {
+      length[code] = static_cast<uint8_t>(
+          CodePage437ToUtf8(static_cast<uint8_t>(code), bytes[code]));
+    }
+  }
+};
+
+const Utf8Glyphs& Glyphs() {
+  static const Utf8Glyphs glyphs;
+  return glyphs;
+}
 }  // namespace
 
 void ConsoleOutput::FlushSink(Sink& sink, int fd) {
@@ -106,8 +124,8 @@ void ConsoleOutput::PutGlyph(Sink& sink, uint8_t code) {
     Put(sink, code == kOpeningMark ? ">" : "<", 1);
     return;
   }
-  char utf8[3];
-  Put(sink, utf8, static_cast<size_t>(CodePage437ToUtf8(code, utf8)));
+  const Utf8Glyphs& glyphs = Glyphs();
+  Put(sink, glyphs.bytes[code], glyphs.length[code]);
 }
 
 // Plain text for files, pipes and terminals without ANSI: line feeds end
