@@ -33,7 +33,15 @@ void ShownFiles::KeepOnlyTheLast(bool on) {
 std::shared_ptr<ShownDirectory> ShownFiles::DirectoryAt(
     const std::string& hostPath, EntryIdentity directory) {
   if (onlyTheLast_) {
-    if (!only_ || !IsRecordOf(*only_, hostPath, directory)) {
+    if (only_ && only_.use_count() == 1) {
+      // No search holds the last record any more: it serves again, with
+      // the room its names took.
+      if (!IsRecordOf(*only_, hostPath, directory)) {
+        only_->hostPath = hostPath;
+        only_->directory = directory;
+        only_->files.clear();
+      }
+    } else if (!only_ || !IsRecordOf(*only_, hostPath, directory)) {
       only_ = NewRecord(hostPath, directory);
     }
     return only_;
