@@ -29,6 +29,11 @@ TEST(HostNameMatch, TheRealExtensionAfterTheLastDot) {
       {"R?SUM?.DOC", "r\xC3\xA9sum\xC3\xA9.doc", true},
       {"R?SUM?.DOC", "r\xC3\xA9sum\xC3\xA9s.doc", false},
       {"*.\xA8", "x.\xE2\x82\xAC", false},
+      {"*.BAK", ".bak", true},
+      {"*.BAK", "x..bak", true},
+      {"*.BAK", "x.b\xC3\xA1k", false},  // an accent is not an ASCII letter
+      {"*.B.K", "x.b.k", false},  // the last dot, not the pattern's, decides
+      {"*.B.K", "x.bak", false},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(posix::HostNameMatches(c.pattern, c.name), c.matches)
@@ -42,6 +47,7 @@ TEST(HostNameMatch, NoExtensionMeansNoDot) {
       {"*.", "trailing.", false}, {"*", "README", true},
       {"*.*", "README", true},    {"*.*", "v1.2", true},
       {"DOCS.", "docs", true},    {"DOCS", "docs.old", false},
+      {"*.", ".profile", false},  {"*", "x\xC3\xA9", true},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(posix::HostNameMatches(c.pattern, c.name), c.matches)

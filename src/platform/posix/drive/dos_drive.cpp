@@ -67,17 +67,17 @@ void DosDrive::Unmount() {
   tree_.Unmount();
 }
 
-// Whether the entry at position matches the search's pattern, on its real
-// name: an alias may end in an extension the real name does not have
+// Whether the entry at position, whose real name matches the search's
+// pattern (NextMatch asks that first of every entry), is shown as matching
+// it: an alias may end in an extension the real name does not have
 // (data.bakery is DATABA~1.BAK), so it must match as well, never instead.
 bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   if (search.dotEntries && position < 2) {
     shown = DotName(position);
-    return search.dotMatches[position];
+    return true;
   }
   const std::string& hostName =
       search.listing->names[position - (search.dotEntries ? 2 : 0)];
-  if (!search.hostPattern.Matches(hostName)) return false;
   bool alias = false;
   if (names_.NeedsNoTable(hostName)) {
     shown = hostName;
@@ -268,16 +268,24 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
   if (search == nullptr) return kDosNoMoreFiles;
   std::string shown;
   const uint32_t dots = search->dotEntries ? 2 : 0;
-  while (position < search->Count()) {
+  const DirectoryListing& listing = *search->listing;
+  const uint32_t count = search->Count();
+  while (position < count) {
     const uint32_t current = position++;
-    // An entry we removed since the listing was read is gone.
-    if (current >= dots && search->listing->IsRemoved(current - dots)) {
-      continue;
+    if (current < dots) {
+      if (!search->dotMatches[current]) continue;
+    } else {
+      // An entry we removed since the listing was read is gone.
+      if (listing.IsRemoved(current - dots)) continue;
+      // Most names fail the pattern: they cost no call.
+      if (!search->hostPattern.Matches(listing.names[current - dots])) {
+        if (search->countsDirectoriesWithExtension) {
+          CountIfDirectoryWithExtension(*search, current);
+        }
+        continue;
+      }
     }
-    if (!Matches(*search, current, shown)) {
-      CountIfDirectoryWithExtension(*search, current);
-      continue;
-    }
+    if (!Matches(*search, current, shown)) continue;
     uint8_t attributes = 0;
     uint16_t failure = kDosOk;
     const Verdict verdict = Examine(*search, current, attributes, failure);

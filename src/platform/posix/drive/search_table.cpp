@@ -30,16 +30,12 @@ void WriteNumber(FindRecord& record, int at, uint32_t value) {
 }  // namespace
 
 void Search::Clear() {
-  std::string keptPath = std::move(hostPath);
-  std::string keptPattern = std::move(pattern);
-  std::string keptDirectory = std::move(dosDirectory);
-  *this = Search();
-  keptPath.clear();
-  keptPattern.clear();
-  keptDirectory.clear();
-  hostPath = std::move(keptPath);
-  pattern = std::move(keptPattern);
-  dosDirectory = std::move(keptDirectory);
+  static_cast<SearchState&>(*this) = SearchState();
+  hostPath.clear();
+  pattern.clear();
+  dosDirectory.clear();
+  fd_ = -1;
+  lastUse_ = 0;
 }
 
 std::unique_ptr<Search> SearchTable::NewSearch() {

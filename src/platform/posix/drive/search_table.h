@@ -22,27 +22,33 @@
 #include "platform/posix/names/name_table.h"
 
 namespace posix {
-struct Search {
-  std::string hostPath;     // of the directory listed
+// What a search holds besides its strings, as a new search has it: a
+// search that ends is reset by assigning a fresh one, while its strings
+// keep their room.
+struct SearchState {
   EntryIdentity directory;  // of the directory listed
   bool dotEntries = false;  // "." and ".." come first, as in a subdirectory
   SharedListing listing;    // shared with the listing cache
   // Taken when a name shown needs it (null until then, or when none does).
   std::shared_ptr<NameTable> table;
   std::shared_ptr<ShownDirectory> shown;
-  std::string pattern;
   HostPattern hostPattern;              // the pattern, read for host names
   bool dotMatches[2] = {false, false};  // whether "." and ".." match it
   // A search for directories without an extension, which counts those it
   // passes over for their extension alone.
   bool countsDirectoriesWithExtension = false;
-  // The pattern's directory as the program wrote it, with its separator:
-  // the program names what the search shows by this and the name shown.
-  std::string dosDirectory;
   uint8_t attributes = 0;
 
   // The listing's index of the entry shown last, for a deletion of it.
   uint32_t lastShown = 0;
+};
+
+struct Search : SearchState {
+  std::string hostPath;  // of the directory listed
+  std::string pattern;
+  // The pattern's directory as the program wrote it, with its separator:
+  // the program names what the search shows by this and the name shown.
+  std::string dosDirectory;
 
   uint32_t Count() const {
     return static_cast<uint32_t>(listing->names.size()) + (dotEntries ? 2 : 0);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/posix/names/name_case.h"
-#include "platform/shared/ascii_case.h"
 
 namespace posix {
 namespace {
@@ -48,6 +47,7 @@ HostPattern::Part HostPattern::ReadPart(std::string_view part) {
   }
   read.any = !part.empty() && part[0] == '*';
   read.literal = part.find_first_of("*?") == std::string_view::npos;
+  read.asciiLiteral = read.literal && IsPrintableAscii(part);
   return read;
 }
 
@@ -56,12 +56,40 @@ HostPattern::HostPattern(std::string_view pattern) {
   name_ = ReadPart(pattern.substr(0, dot));
   hasExtension_ = dot != std::string_view::npos && dot + 1 < pattern.size();
   if (hasExtension_) extension_ = ReadPart(pattern.substr(dot + 1));
+  shape_ = ShapeOfParts();
+}
+
+HostPattern::Shape HostPattern::ShapeOfParts() const {
+  if (!name_.any) return Shape::kParts;
+  if (!hasExtension_) return Shape::kNoDot;
+  if (extension_.any) return Shape::kEveryName;
+  // An extension with a dot of its own ("*.B.K") never matches what
+  // follows a name's last dot: the parts decide.
+  if (extension_.asciiLiteral &&
+      extension_.folded.find('.') == std::string::npos) {
+    return Shape::kAsciiExtension;
+  }
+  return Shape::kParts;
+}
+
+// A code page 437 character that is not printable ASCII (a letter with an
+// accent, a glyph, a character beyond the code page) never folds to
+// printable ASCII: an ASCII literal is compared byte by byte, whatever the
+// part holds.
+bool HostPattern::AsciiLiteralMatches(const std::string& folded,
+                                      std::string_view part) {
+  if (part.size() != folded.size()) return false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (UpperAscii(part[i]) != folded[i]) return false;
+  }
+  return true;
 }
 
 // One part of the pattern against one part of a host name. A part that
 // begins with "*" matches anything, so the name is not even decoded.
 bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
   if (pattern.any) return true;
+  if (pattern.asciiLiteral) return AsciiLiteralMatches(pattern.folded, part);
   if (IsPrintableAscii(part)) {
     // One byte is one character, and code page 437 folds ASCII as a-z
     // alone: a literal part has its own length and is compared in place.
@@ -84,7 +112,7 @@ bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
                            [](size_t i) { return name[i]; });
 }
 
-bool HostPattern::Matches(std::string_view hostName) const {
+bool HostPattern::MatchesPartByPart(std::string_view hostName) const {
   // Only "." itself stands for a dot: no other character, and no byte of
   // a longer UTF-8 form, is one.
   // Names are short: a loop finds the last dot sooner than a call would.

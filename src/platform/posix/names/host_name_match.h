@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shared/ascii_case.h"
+
 namespace posix {
 // The pattern's name part is matched against the host name up to its last
 // dot and its extension part against what follows that dot, both in any
@@ -22,20 +24,68 @@ class HostPattern {
  public:
   HostPattern() = default;
   explicit HostPattern(std::string_view pattern);
-  bool Matches(std::string_view hostName) const;
+  // The patterns a walk uses on every name ("*.BAK", "*.") are matched in
+  // place; any other is matched part by part.
+  bool Matches(std::string_view hostName) const {
+    switch (shape_) {
+      case Shape::kEveryName:
+        return true;
+      case Shape::kNoDot:
+        return !HasDot(hostName);
+      case Shape::kAsciiExtension:
+        return HasAsciiExtension(hostName);
+      case Shape::kParts:
+        break;
+    }
+    return MatchesPartByPart(hostName);
+  }
 
  private:
+  enum class Shape {
+    kParts,           // matched part by part
+    kEveryName,       // "*.*"
+    kNoDot,           // "*." or "*": names without a dot
+    kAsciiExtension,  // "*.BAK": any name, an extension of printable ASCII
+  };
   // One part of the pattern, folded to upper case once.
   struct Part {
     std::string folded;
     bool any = false;      // begins with "*": matches every part
     bool literal = false;  // no wildcard: matches only its own length
+    // No wildcard and printable ASCII alone: only a part of the same
+    // printable ASCII matches it, as no other character folds to one.
+    bool asciiLiteral = false;
   };
   static Part ReadPart(std::string_view part);
   static bool PartMatches(const Part& pattern, std::string_view part);
+  static bool AsciiLiteralMatches(const std::string& folded,
+                                  std::string_view part);
+
+  static bool HasDot(std::string_view hostName) {
+    // Names are short: a loop finds a dot sooner than a call would.
+    for (const char c : hostName) {
+      if (c == '.') return true;
+    }
+    return false;
+  }
+  // The name's last dot comes right before the extension's length of
+  // characters, and these are the extension's in any case.
+  bool HasAsciiExtension(std::string_view hostName) const {
+    const std::string& folded = extension_.folded;
+    if (hostName.size() <= folded.size()) return false;
+    const size_t at = hostName.size() - folded.size();
+    if (hostName[at - 1] != '.') return false;
+    for (size_t i = 0; i < folded.size(); ++i) {
+      if (UpperAscii(hostName[at + i]) != folded[i]) return false;
+    }
+    return true;
+  }
+  bool MatchesPartByPart(std::string_view hostName) const;
+  Shape ShapeOfParts() const;
 
   Part name_;
   Part extension_;
   bool hasExtension_ = false;
+  Shape shape_ = Shape::kParts;
 };
 }  // namespace posix
