@@ -401,7 +401,8 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   lastSearched_.known = true;
   lastSearched_.dosDirectory = search->dosDirectory;
   lastSearched_.hostPath = search->hostPath;
-  const std::string hostPath = search->hostPath;
+  // The search goes to BeginSearch; its path stays here.
+  const std::string& hostPath = lastSearched_.hostPath;
   const auto failed = failedSearches_.find(hostPath);
   if (failed != failedSearches_.end()) {
     failureReason_ = failed->second.reason;
