@@ -80,16 +80,20 @@ uint16_t DosDrive::DeletionFailure(int error, const std::string& hostPath,
 
 uint16_t DosDrive::DeleteFile(const char* path) {
   BeginCall();
-  std::string hostPath;
-  std::string hostName;
-  if (IsLastShown(path)) {
-    hostPath = lastShown_.hostPath;
-    hostName = lastShown_.hostName;
-  } else if (const uint16_t code = HostEntryOf(path, hostPath, hostName);
-             code != kDosOk) {
-    failureReason_ = HostReason(ENOENT);
-    return code;
+  // The entry shown last is named by the record kept of it, read in place:
+  // a deletion changes no record of what was shown.
+  const bool shownLast = IsLastShown(path);
+  std::string parsedPath;
+  std::string parsedName;
+  if (!shownLast) {
+    if (const uint16_t code = HostEntryOf(path, parsedPath, parsedName);
+        code != kDosOk) {
+      failureReason_ = HostReason(ENOENT);
+      return code;
+    }
   }
+  const std::string& hostPath = shownLast ? lastShown_.hostPath : parsedPath;
+  const std::string& hostName = shownLast ? lastShown_.hostName : parsedName;
   if (deletionHook_) deletionHook_(hostPath, hostName);
   DeletionDirectory directory;
   directory.search =
@@ -103,20 +107,21 @@ uint16_t DosDrive::DeleteFile(const char* path) {
       !tree_.EntryFacts(directory.fd, hostName, fileFacts)) {
     return DeletionFailure(errno, hostPath, hostName);
   }
-  const std::shared_ptr<ShownDirectory> shown = directory.search != nullptr
-                                                    ? directory.search->shown
-                                                    : shown_.Find(hostPath);
+  // The search's record of what it showed lives as long as the search; one
+  // found by path is held here while it is checked against.
+  std::shared_ptr<ShownDirectory> found;
+  if (directory.search == nullptr) found = shown_.Find(hostPath);
+  const ShownDirectory* shown =
+      directory.search != nullptr ? directory.search->shown.get() : found.get();
   const Refusal refusal = DeletionRefusal(
-      DeletionCandidate{shown.get(), hostName, directory.Identity(), fileFacts},
+      DeletionCandidate{shown, hostName, directory.Identity(), fileFacts},
       tree_);
   if (refusal.code != kDosOk) {
     failureReason_ = refusal.reason;
     return refusal.code;
   }
   if (rehearse_) return kDosDeletionRehearsed;
-  if (useTrash_) {
-    return MoveToTrash(directory, shown.get(), hostPath, hostName);
-  }
+  if (useTrash_) return MoveToTrash(directory, shown, hostPath, hostName);
   // Nothing comes between the last check and the unlink.
   if (hostCalls.unlinkat(directory.fd, hostName.c_str(), 0) != 0) {
     return DeletionFailure(errno, hostPath, hostName);

@@ -18,7 +18,7 @@ bool DirectoryListing::MarkRemoved(const std::string& hostName, size_t hint) {
     if (index == names.size()) return false;
   }
   removed.resize(names.size());
-  removed[index] = true;
+  removed[index] = 1;
   return true;
 }
 

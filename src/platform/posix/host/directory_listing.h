@@ -17,10 +17,12 @@ struct DirectoryListing {
   uint64_t selfInode = 0;
   // Entries this program removed since the read, by position (empty while
   // it removed none): every search holding the listing passes them over.
-  std::vector<bool> removed;
+  // Bytes, not bits: every entry a search passes asks, and a byte is read
+  // (and the marks made) without the bit arithmetic.
+  std::vector<uint8_t> removed;
 
   bool IsRemoved(size_t index) const {
-    return index < removed.size() && removed[index];
+    return index < removed.size() && removed[index] != 0;
   }
   // Marks the entry named hostName removed; false when the listing has no
   // such entry. hint: where it most likely stands (the entry a search

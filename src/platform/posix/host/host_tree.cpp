@@ -102,12 +102,12 @@ bool HasFineTimes(int fd) {
   }
 }
 
-int OpenBeneath(int dirFd, const std::string& relative) {
+int OpenBeneath(int dirFd, const char* relative) {
   struct open_how how = {};
   how.flags = kDirectoryFlags | O_NOFOLLOW;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS |
                 RESOLVE_NO_XDEV;
-  return hostCalls.openat2(dirFd, relative.c_str(), &how);
+  return hostCalls.openat2(dirFd, relative, &how);
 }
 
 // Where the piece of hostPath that starts at start ends: at a "/" within
@@ -248,11 +248,15 @@ void HostTree::NoteFailure(int error, const char* doing,
 }
 
 int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
+  // A path the kernel takes whole is passed as it is, uncopied.
+  if (hostPath.size() <= kPathPiece) {
+    return OpenBeneath(fromFd, hostPath.c_str());
+  }
   int fd = -1;
   for (size_t start = 0; start < hostPath.size();) {
     const size_t end = PieceEnd(hostPath, start);
-    const int next =
-        OpenBeneath(fd < 0 ? fromFd : fd, hostPath.substr(start, end - start));
+    const int next = OpenBeneath(fd < 0 ? fromFd : fd,
+                                 hostPath.substr(start, end - start).c_str());
     if (fd >= 0) CloseKeepingError(fd);
     if (next < 0) return -1;
     fd = next;
@@ -261,18 +265,24 @@ int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
   return fd;
 }
 
-int HostTree::OpenEachLevel(const std::string& hostPath) const {
+int HostTree::OpenEachLevel(const std::string& hostPath) {
+  // One copy of the path, each level's name ended in place by a NUL where
+  // its "/" stood, in room kept from the last opening.
+  levelNames_ = hostPath;
   int fd = hostCalls.openat(rootFd_, ".", kDirectoryFlags);
+  HostFacts facts;
   size_t start = 0;
-  while (fd >= 0 && start < hostPath.size()) {
-    size_t end = hostPath.find('/', start);
-    if (end == std::string::npos) end = hostPath.size();
-    const std::string name = hostPath.substr(start, end - start);
-    const int child =
-        hostCalls.openat(fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+  while (fd >= 0 && start < levelNames_.size()) {
+    size_t end = levelNames_.find('/', start);
+    if (end == std::string::npos) {
+      end = levelNames_.size();
+    } else {
+      levelNames_[end] = '\0';
+    }
+    const int child = hostCalls.openat(fd, levelNames_.c_str() + start,
+                                       kDirectoryFlags | O_NOFOLLOW);
     CloseKeepingError(fd);
     fd = child;
-    HostFacts facts;
     if (fd >= 0 && !OpenFacts(fd, facts)) {
       CloseKeepingError(fd);
       fd = -1;

@@ -153,7 +153,7 @@ class HostTree {
  private:
   bool MountAt(int fd, std::string name);
   int OpenInOneCall(int fromFd, const std::string& relative) const;
-  int OpenEachLevel(const std::string& hostPath) const;
+  int OpenEachLevel(const std::string& hostPath);
   bool MayWrite(const HostFacts& facts) const;
 
   int rootFd_ = -1;
@@ -169,5 +169,6 @@ class HostTree {
   gid_t group_ = 0;
   std::vector<gid_t> groups_;
   std::string shortage_;
+  std::string levelNames_;  // OpenEachLevel's copy of the path it opens
 };
 }  // namespace posix
