@@ -128,7 +128,7 @@ class ConsoleOutput {
   void DrawWaitingPath();
   void ReleaseHeldRow();
   bool EndsPathRow(const uint8_t* codes, size_t count);
-  size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count);
+  void DrawPlainCodes(const uint8_t* codes, size_t count);
 
   const Terminal& terminal_;
   OutputStyle style_;
