@@ -40,20 +40,13 @@ int WriteAll(int fd, const char* bytes, size_t count,
   return 0;
 }
 
-// A code's glyph as drawn: its bytes, three at most, and how many there
-// are. Four bytes in all, so a glyph is copied whole in one move.
-struct Glyph {
-  char bytes[3];
-  uint8_t length;
-};
-
 // Code page 437 as drawn, translated once: in UTF-8, or for a terminal
 // without UTF-8 the same but for the marks >> and << as > and <.
 struct GlyphTable {
-  Glyph glyphs[256];
+  ConsoleOutput::Glyph glyphs[256];
   explicit GlyphTable(bool utf8) {
     for (int code = 0; code < 256; ++code) {
-      Glyph& glyph = glyphs[code];
+      ConsoleOutput::Glyph& glyph = glyphs[code];
       glyph.length = static_cast<uint8_t>(
           CodePage437ToUtf8(static_cast<uint8_t>(code), glyph.bytes));
     }
@@ -64,7 +57,7 @@ struct GlyphTable {
   }
 };
 
-const Glyph* GlyphsFor(bool utf8) {
+const ConsoleOutput::Glyph* GlyphsFor(bool utf8) {
   static const GlyphTable utf8Glyphs(true);
   static const GlyphTable markGlyphs(false);
   return (utf8 ? utf8Glyphs : markGlyphs).glyphs;
@@ -109,10 +102,6 @@ void ConsoleOutput::Put(Sink& sink, const char* bytes, size_t count) {
   }
 }
 
-bool ConsoleOutput::DrawsPlain() const {
-  return style_.plain || !terminal_.IsOpen();
-}
-
 void ConsoleOutput::EmitColour() {
   if (!style_.colours) return;
   if (colourLost_) {
@@ -127,7 +116,7 @@ void ConsoleOutput::EmitColour() {
 }
 
 void ConsoleOutput::PutGlyph(Sink& sink, uint8_t code) {
-  const Glyph& glyph = GlyphsFor(style_.utf8)[code];
+  const Glyph& glyph = glyphs_[code];
   Put(sink, glyph.bytes, glyph.length);
 }
 
@@ -190,8 +179,12 @@ void ConsoleOutput::EmitClearToEndOfLine() {
   Emit(kClearToEndOfLine, sizeof kClearToEndOfLine - 1);
 }
 
+ConsoleOutput::ConsoleOutput(const Terminal& terminal)
+    : terminal_(terminal), glyphs_(GlyphsFor(style_.utf8)) {}
+
 void ConsoleOutput::Start(const OutputStyle& style) {
   style_ = style;
+  glyphs_ = GlyphsFor(style_.utf8);
   screen_.count = 0;
   currentAttr_ = 0x07;
   sentAttr_ = -1;
@@ -205,7 +198,7 @@ void ConsoleOutput::Start(const OutputStyle& style) {
 // codes go one by one through DrawPlain, so the sink is written out at
 // the same bytes as ever.
 void ConsoleOutput::DrawPlainCodes(const uint8_t* codes, size_t count) {
-  const Glyph* const glyphs = GlyphsFor(style_.utf8);
+  const Glyph* const glyphs = glyphs_;
   const bool returnBeforeLineFeed =
       terminal_.IsOpen() && !terminal_.LineFeedReturns();
   const uint8_t* const end = codes + count;
@@ -291,12 +284,8 @@ void ConsoleOutput::DrawWaitingPath() {
   DrawOnRow(path, waitingAttr_);
 }
 
-void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
+void ConsoleOutput::DrawCodesOnTerminal(const uint8_t* codes, size_t count) {
   const bool plain = DrawsPlain();
-  if (plain && !recording_) {
-    DrawPlainCodes(codes, count);
-    return;
-  }
   for (size_t i = 0; i < count; ++i) linesWaiting_ += codes[i] == kLineFeed;
   if (!plain && EndsPathRow(codes, count)) {
     // A directory's line: it takes the place of a held one, and holds its
