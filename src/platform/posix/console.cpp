@@ -12,19 +12,19 @@ namespace {
 posix::TerminalSession& Session() { return *posix::InstalledSession(); }
 
 // A path the core has written in pieces is shown whole, as the host path
-// the user knows, before anything else reaches the console.
-void ShowPathWritten() {
-  std::string& path = Session().pathBeingWritten;
-  if (path.empty()) return;
+// the user knows, before anything else reaches the console. Out of line:
+// the console calls without a path waiting only look at it.
+[[gnu::noinline]] void ShowPath(posix::TerminalSession& session) {
+  std::string& path = session.pathBeingWritten;
   posix::DosDrive* drive = posix::InstalledDrive();
-  std::string& shown = Session().pathShown;
+  std::string& shown = session.pathShown;
   if (drive != nullptr) {
     drive->ShownPath(path, shown);
   } else {
     shown = path;
   }
   path.clear();
-  posix::ConsoleOutput& output = Session().console.output;
+  posix::ConsoleOutput& output = session.console.output;
   if (posix::LengthShownAsItIs(shown) == shown.size()) {
     output.DrawHostText(shown);
   } else {
@@ -33,8 +33,9 @@ void ShowPathWritten() {
 }
 
 posix::Console& TheConsole() {
-  ShowPathWritten();
-  return Session().console;
+  posix::TerminalSession& session = Session();
+  if (!session.pathBeingWritten.empty()) ShowPath(session);
+  return session.console;
 }
 void ActOnBreak() { posix::ActOnBreak(Session()); }
 }  // namespace

@@ -45,3 +45,30 @@ TEST(ShownTextTest, NoByteActsOnTheTerminal) {
   }
 }
 }  // namespace
+
+namespace {
+// A long path read a word at a time stops at its first byte to escape,
+// wherever in a word that byte lies, and at no byte next to those in
+// value.
+TEST(ShownTextTest, LengthShownAsItIsStopsAtTheFirstByteToEscape) {
+  struct Byte {
+    char value;
+    bool escaped;
+  };
+  const Byte bytes[] = {
+      {'\0', true},   {'\x1f', true}, {'\\', true}, {'\x7f', true},
+      {'\x80', true}, {'\xff', true}, {' ', false}, {'~', false},
+      {'[', false},   {']', false},
+  };
+  const std::string plain = "./d10/s10/leaf100/another long name.bak";
+  for (const Byte& byte : bytes) {
+    for (size_t at = 0; at <= plain.size(); ++at) {
+      std::string text = plain;
+      text.insert(at, 1, byte.value);
+      EXPECT_EQ(posix::LengthShownAsItIs(text), byte.escaped ? at : text.size())
+          << "byte " << static_cast<int>(static_cast<uint8_t>(byte.value))
+          << " at " << at;
+    }
+  }
+}
+}  // namespace

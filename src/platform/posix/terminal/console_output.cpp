@@ -40,26 +40,33 @@ int WriteAll(int fd, const char* bytes, size_t count,
   return 0;
 }
 
-// Printable ASCII is its own glyph and its own UTF-8: the bulk of a path.
-bool IsPlainAscii(uint8_t code) { return code >= 0x20 && code < 0x7F; }
-
-// Code page 437 in UTF-8, translated once: the marks of every line are
-// drawn from it.
-struct Utf8Glyphs {
-  char bytes[256][3];
-  uint8_t length[256];
-  Utf8Glyphs() {
+// Code page 437 as drawn, translated once: in UTF-8, or for a terminal
+// without UTF-8 the same but for the marks >> and << as > and <.
+struct GlyphTable {
+  ConsoleOutput::Glyph glyphs[256];
+  explicit GlyphTable(bool utf8) {
     for (int code = 0; code < 256; ++code) {
-      length[code] = static_cast<uint8_t>(
-          CodePage437ToUtf8(static_cast<uint8_t>(code), bytes[code]));
+      ConsoleOutput::Glyph& glyph = glyphs[code];
+      glyph.length = static_cast<uint8_t>(
+          CodePage437ToUtf8(static_cast<uint8_t>(code), glyph.bytes));
+    }
+    if (!utf8) {
+      glyphs[kOpeningMark] = {{'>'}, 1};
+      glyphs[kClosingMark] = {{'<'}, 1};
     }
   }
 };
 
-const Utf8Glyphs& Glyphs() {
-  static const Utf8Glyphs glyphs;
-  return glyphs;
+const ConsoleOutput::Glyph* GlyphsFor(bool utf8) {
+  static const GlyphTable utf8Glyphs(true);
+  static const GlyphTable markGlyphs(false);
+  return (utf8 ? utf8Glyphs : markGlyphs).glyphs;
 }
+
+// The codes at or below this one may be controls rather than glyphs.
+constexpr uint8_t kLastControl = kCarriageReturn;
+static_assert(kBell <= kLastControl && kBackspace <= kLastControl &&
+              kLineFeed <= kLastControl);
 }  // namespace
 
 void ConsoleOutput::FlushSink(Sink& sink, int fd) {
@@ -95,10 +102,6 @@ void ConsoleOutput::Put(Sink& sink, const char* bytes, size_t count) {
   }
 }
 
-bool ConsoleOutput::DrawsPlain() const {
-  return style_.plain || !terminal_.IsOpen();
-}
-
 void ConsoleOutput::EmitColour() {
   if (!style_.colours) return;
   if (colourLost_) {
@@ -113,19 +116,8 @@ void ConsoleOutput::EmitColour() {
 }
 
 void ConsoleOutput::PutGlyph(Sink& sink, uint8_t code) {
-  if (IsPlainAscii(code)) {
-    // Only this sink's bytes go out: a full flush would draw a waiting
-    // path, which comes back here.
-    if (sink.count == kBufferSize) WriteOut(sink);
-    sink.bytes[sink.count++] = static_cast<char>(code);
-    return;
-  }
-  if (!style_.utf8 && (code == kOpeningMark || code == kClosingMark)) {
-    Put(sink, code == kOpeningMark ? ">" : "<", 1);
-    return;
-  }
-  const Utf8Glyphs& glyphs = Glyphs();
-  Put(sink, glyphs.bytes[code], glyphs.length[code]);
+  const Glyph& glyph = glyphs_[code];
+  Put(sink, glyph.bytes, glyph.length);
 }
 
 // Plain text for files, pipes and terminals without ANSI: line feeds end
@@ -187,8 +179,12 @@ void ConsoleOutput::EmitClearToEndOfLine() {
   Emit(kClearToEndOfLine, sizeof kClearToEndOfLine - 1);
 }
 
+ConsoleOutput::ConsoleOutput(const Terminal& terminal)
+    : terminal_(terminal), glyphs_(GlyphsFor(style_.utf8)) {}
+
 void ConsoleOutput::Start(const OutputStyle& style) {
   style_ = style;
+  glyphs_ = GlyphsFor(style_.utf8);
   screen_.count = 0;
   currentAttr_ = 0x07;
   sentAttr_ = -1;
@@ -196,25 +192,44 @@ void ConsoleOutput::Start(const OutputStyle& style) {
   recording_ = terminal_.IsOpen() && !terminal_.StandardOutputIsIt();
 }
 
-// Plain text's printable ASCII goes into the sink a run at a time.
-size_t ConsoleOutput::PutAsciiRun(Sink& sink, const uint8_t* codes,
-                                  size_t count) {
-  size_t run = 0;
-  while (run < count && IsPlainAscii(codes[run])) {
-    // Only this sink's bytes go out: a full flush would draw a waiting
-    // path, which comes back here.
-    if (sink.count == kBufferSize) WriteOut(sink);
-    const size_t room = kBufferSize - sink.count;
-    size_t piece = 0;
-    while (piece < room && run + piece < count &&
-           IsPlainAscii(codes[run + piece])) {
-      ++piece;
+// Plain text on the screen sink, the whole output of a run without a
+// terminal: each code's bytes are copied straight from the glyph table
+// while the sink has room for a whole glyph per code. Near its end the
+// codes go one by one through DrawPlain, so the sink is written out at
+// the same bytes as ever.
+void ConsoleOutput::DrawPlainCodes(const uint8_t* codes, size_t count) {
+  const Glyph* const glyphs = glyphs_;
+  const bool returnBeforeLineFeed =
+      terminal_.IsOpen() && !terminal_.LineFeedReturns();
+  const uint8_t* const end = codes + count;
+  while (codes < end) {
+    const size_t room = kBufferSize - screen_.count;
+    const size_t fits =
+        std::min(static_cast<size_t>(end - codes), room / sizeof(Glyph));
+    if (fits == 0) {
+      linesWaiting_ += *codes == kLineFeed;
+      DrawPlain(screen_, *codes++);
+      continue;
     }
-    memcpy(sink.bytes + sink.count, codes + run, piece);
-    sink.count += piece;
-    run += piece;
+    char* out = screen_.bytes + screen_.count;
+    for (const uint8_t* const stop = codes + fits; codes < stop; ++codes) {
+      const uint8_t code = *codes;
+      if (code <= kLastControl) {
+        if (code == kLineFeed) {
+          ++linesWaiting_;
+          if (returnBeforeLineFeed) *out++ = '\r';
+          *out++ = '\n';
+          continue;
+        }
+        if (code == kBell || code == kBackspace || code == kCarriageReturn) {
+          continue;
+        }
+      }
+      memcpy(out, &glyphs[code], sizeof(Glyph));
+      out += glyphs[code].length;
+    }
+    screen_.count = static_cast<size_t>(out - screen_.bytes);
   }
-  return run;
 }
 
 // The line end after a path alone on its row: the row is a directory's.
@@ -269,9 +284,9 @@ void ConsoleOutput::DrawWaitingPath() {
   DrawOnRow(path, waitingAttr_);
 }
 
-void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
-  for (size_t i = 0; i < count; ++i) linesWaiting_ += codes[i] == kLineFeed;
+void ConsoleOutput::DrawCodesOnTerminal(const uint8_t* codes, size_t count) {
   const bool plain = DrawsPlain();
+  for (size_t i = 0; i < count; ++i) linesWaiting_ += codes[i] == kLineFeed;
   if (!plain && EndsPathRow(codes, count)) {
     // A directory's line: it takes the place of a held one, and holds its
     // own line feed.
@@ -292,13 +307,6 @@ void ConsoleOutput::DrawCodes(const uint8_t* codes, size_t count) {
   if (!plain && count > 0) {
     DrawWaitingPath();
     ReleaseHeldRow();
-  }
-  if (plain && !recording_) {
-    for (size_t i = 0; i < count;) {
-      i += PutAsciiRun(screen_, codes + i, count - i);
-      if (i < count) DrawPlain(screen_, codes[i++]);
-    }
-    return;
   }
   for (size_t i = 0; i < count; ++i) {
     if (plain) {

@@ -32,7 +32,7 @@ struct OutputStyle {
 
 class ConsoleOutput {
  public:
-  explicit ConsoleOutput(const Terminal& terminal) : terminal_(terminal) {}
+  explicit ConsoleOutput(const Terminal& terminal);
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
@@ -49,7 +49,13 @@ class ConsoleOutput {
   // Draws one code at the cursor in the current colour, without checking
   // for a break.
   void DrawCode(uint8_t code) { DrawCodes(&code, 1); }
-  void DrawCodes(const uint8_t* codes, size_t count);
+  void DrawCodes(const uint8_t* codes, size_t count) {
+    if (DrawsPlain() && !recording_) {
+      DrawPlainCodes(codes, count);
+    } else {
+      DrawCodesOnTerminal(codes, count);
+    }
+  }
   // Draws host text (a path, a name) at the cursor in the current colour:
   // printable ASCII and UTF-8 the locale shows, nothing a terminal acts
   // on (see ShownText), as it is.
@@ -99,6 +105,13 @@ class ConsoleOutput {
   // next has a line of its own; async-signal-safe.
   void EndOnFreshLine(int waitMs = kWaitAsLongAsItTakes) const;
 
+  // A code's glyph as drawn: its bytes, three at most, and how many there
+  // are. Four bytes in all, so a glyph is copied whole in one move.
+  struct Glyph {
+    char bytes[3];
+    uint8_t length;
+  };
+
  private:
   static constexpr size_t kBufferSize = 4096;
 
@@ -115,7 +128,7 @@ class ConsoleOutput {
   void WriteOut(Sink& sink);
   void Put(Sink& sink, const char* bytes, size_t count);
   void Emit(const char* bytes, size_t count) { Put(screen_, bytes, count); }
-  bool DrawsPlain() const;
+  bool DrawsPlain() const { return style_.plain || !terminal_.IsOpen(); }
   void EmitColour();
   void PutGlyph(Sink& sink, uint8_t code);
   void EmitGlyph(uint8_t code) { PutGlyph(screen_, code); }
@@ -128,10 +141,14 @@ class ConsoleOutput {
   void DrawWaitingPath();
   void ReleaseHeldRow();
   bool EndsPathRow(const uint8_t* codes, size_t count);
-  size_t PutAsciiRun(Sink& sink, const uint8_t* codes, size_t count);
+  // Plain text on the screen sink: the run has no terminal.
+  void DrawPlainCodes(const uint8_t* codes, size_t count);
+  // Drawing on a terminal, with the record beside it if one is kept.
+  void DrawCodesOnTerminal(const uint8_t* codes, size_t count);
 
   const Terminal& terminal_;
   OutputStyle style_;
+  const Glyph* glyphs_;  // code page 437 as the style draws it
   void (*onStandardOutputFailure_)(int error) = nullptr;
   bool flushAtOnce_ = true;  // until the first write, and after a key read
   int64_t lastFlushMs_ = 0;
