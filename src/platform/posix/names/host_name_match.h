@@ -62,9 +62,10 @@ class HostPattern {
                                   std::string_view part);
 
   static bool HasDot(std::string_view hostName) {
-    // Names are short: a loop finds a dot sooner than a call would.
-    for (const char c : hostName) {
-      if (c == '.') return true;
+    // Names are short, and a dot is mostly near the end: a loop from there
+    // finds one sooner than a call would.
+    for (size_t at = hostName.size(); at > 0; --at) {
+      if (hostName[at - 1] == '.') return true;
     }
     return false;
   }
