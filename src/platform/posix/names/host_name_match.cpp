@@ -72,19 +72,6 @@ HostPattern::Shape HostPattern::ShapeOfParts() const {
   return Shape::kParts;
 }
 
-// A code page 437 character that is not printable ASCII (a letter with an
-// accent, a glyph, a character beyond the code page) never folds to
-// printable ASCII: an ASCII literal is compared byte by byte, whatever the
-// part holds.
-bool HostPattern::AsciiLiteralMatches(const std::string& folded,
-                                      std::string_view part) {
-  if (part.size() != folded.size()) return false;
-  for (size_t i = 0; i < part.size(); ++i) {
-    if (UpperAscii(part[i]) != folded[i]) return false;
-  }
-  return true;
-}
-
 // One part of the pattern against one part of a host name. A part that
 // begins with "*" matches anything, so the name is not even decoded.
 bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
@@ -94,13 +81,7 @@ bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
     // One byte is one character, and code page 437 folds ASCII as a-z
     // alone: a literal part has its own length and is compared in place.
     const std::string& folded = pattern.folded;
-    if (pattern.literal) {
-      if (part.size() != folded.size()) return false;
-      for (size_t i = 0; i < part.size(); ++i) {
-        if (UpperAscii(part[i]) != folded[i]) return false;
-      }
-      return true;
-    }
+    if (pattern.literal) return AsciiLiteralMatches(folded, part);
     return FoldedPartMatches(folded, part.size(), [part](size_t i) {
       return static_cast<uint8_t>(UpperAscii(part[i]));
     });

@@ -58,8 +58,18 @@ class HostPattern {
   };
   static Part ReadPart(std::string_view part);
   static bool PartMatches(const Part& pattern, std::string_view part);
+  // A code page 437 character that is not printable ASCII (a letter with
+  // an accent, a glyph, a character beyond the code page) never folds to
+  // printable ASCII: an ASCII literal is compared byte by byte, whatever
+  // the part holds.
   static bool AsciiLiteralMatches(const std::string& folded,
-                                  std::string_view part);
+                                  std::string_view part) {
+    if (part.size() != folded.size()) return false;
+    for (size_t i = 0; i < part.size(); ++i) {
+      if (UpperAscii(part[i]) != folded[i]) return false;
+    }
+    return true;
+  }
 
   static bool HasDot(std::string_view hostName) {
     // Names are short, and a dot is mostly near the end: a loop from there
@@ -75,11 +85,8 @@ class HostPattern {
     const std::string& folded = extension_.folded;
     if (hostName.size() <= folded.size()) return false;
     const size_t at = hostName.size() - folded.size();
-    if (hostName[at - 1] != '.') return false;
-    for (size_t i = 0; i < folded.size(); ++i) {
-      if (UpperAscii(hostName[at + i]) != folded[i]) return false;
-    }
-    return true;
+    return hostName[at - 1] == '.' &&
+           AsciiLiteralMatches(folded, hostName.substr(at));
   }
   bool MatchesPartByPart(std::string_view hostName) const;
   Shape ShapeOfParts() const;
