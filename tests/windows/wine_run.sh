@@ -2,10 +2,14 @@
 # Runs a Windows program of the build under Wine, in a Wine prefix of the
 # build's own, so nothing of Wine's reaches the real home:
 #   wine_run.sh WINE-DIR PROGRAM [ARGUMENT...]
+#   wine_run.sh WINE-DIR --start-server | --stop-server
 # The prefix is made on first use (about 15 seconds), under a lock, as
-# tests run side by side. A Wine server stays for a few seconds after the
-# last program, so the next test finds it running; it is started with its
-# standard input and output on /dev/null, so it never holds a test's.
+# tests run side by side. A Wine server started with --start-server stays
+# until --stop-server (CTest's fixture does both), so each program starts
+# in about a second instead of bringing up Wine's services anew; without
+# one, a server stays for a few seconds after the last program. Servers
+# are started with their standard input and output on /dev/null, so they
+# never hold a test's.
 set -euo pipefail
 dir=$1
 shift
@@ -20,13 +24,24 @@ wine=${VUME_WINE:-/usr/lib/wine/wine64}
 wineserver=${VUME_WINESERVER:-/usr/lib/wine/wineserver64}
 [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 
+if [ "${1:-}" = --stop-server ]; then
+  "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+  exit 0
+fi
 {
   flock 9
   if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1
-    "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+    "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    "$wineserver" -w </dev/null >/dev/null 2>&1 9>&- || true
   fi
-  "$wineserver" -p5 </dev/null >/dev/null 2>&1 || true
+  # A server already running keeps its own time; this one is for a
+  # program run alone.
+  if [ "${1:-}" = --start-server ]; then
+    "$wineserver" -p </dev/null >/dev/null 2>&1 9>&- || true
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+    exit 0
+  fi
+  "$wineserver" -p5 </dev/null >/dev/null 2>&1 9>&- || true
 } 9>"$dir/lock"
 
 # Two drives of the program's own, empty folders a drive letter each

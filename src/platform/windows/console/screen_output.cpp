@@ -26,6 +26,10 @@ void ScreenOutput::Open(HANDLE output) {
   output_ = output;
   found_ = Info().wAttributes;
   attribute_ = found_;
+  // The cursor stays in the last column after a character there; Write
+  // goes on to the next row itself.
+  if (GetConsoleMode(output_, &modeFound_))
+    SetConsoleMode(output_, modeFound_ & ~ENABLE_WRAP_AT_EOL_OUTPUT);
 }
 
 CONSOLE_SCREEN_BUFFER_INFO ScreenOutput::Info() const {
@@ -39,17 +43,25 @@ void ScreenOutput::SetAttribute(uint8_t attribute) {
   SetConsoleTextAttribute(output_, attribute_);
 }
 
+// Text goes up to the end of the cursor's row at a time; the row after
+// is reached as a line feed reaches it, so a screen scrolled by a long
+// line gets its new row in the current colour, as on the PC.
 void ScreenOutput::Write(const std::wstring& text) {
-  const wchar_t* at = text.data();
-  size_t left = text.size();
-  while (left > 0) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const CONSOLE_SCREEN_BUFFER_INFO info = Info();
+    const size_t room = static_cast<size_t>(info.dwSize.X - info.dwCursorPosition.X);
+    const size_t count = text.size() - at < room ? text.size() - at : room;
     DWORD written = 0;
-    if (!WriteConsoleW(output_, at, static_cast<DWORD>(left), &written,
-                       nullptr) ||
+    if (!WriteConsoleW(output_, text.data() + at, static_cast<DWORD>(count),
+                       &written, nullptr) ||
         written == 0)
       return;
     at += written;
-    left -= written;
+    if (written == room) {
+      MoveTo(0, info.dwCursorPosition.Y);
+      LineFeed();
+    }
   }
 }
 
@@ -87,7 +99,8 @@ void ScreenOutput::DrawCodes(const uint8_t* codes, size_t count) {
     const CONSOLE_SCREEN_BUFFER_INFO info = Info();
     const COORD at = info.dwCursorPosition;
     if (code == kBell) {
-      Write(L"\a");
+      DWORD written = 0;
+      WriteConsoleW(output_, L"\a", 1, &written, nullptr);
     } else if (code == kBackspace) {
       if (at.X > 0) MoveTo(static_cast<SHORT>(at.X - 1), at.Y);
     } else if (code == kCarriageReturn) {
@@ -145,7 +158,9 @@ void ScreenOutput::CopyDisplayMemory(uint16_t offset, uint8_t* dest,
 }
 
 void ScreenOutput::Restore() const {
-  if (output_ != nullptr) SetConsoleTextAttribute(output_, found_);
+  if (output_ == nullptr) return;
+  SetConsoleTextAttribute(output_, found_);
+  SetConsoleMode(output_, modeFound_);
 }
 
 }  // namespace windows

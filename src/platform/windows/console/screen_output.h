@@ -38,7 +38,7 @@ class ScreenOutput {
   // an attribute byte, rows of 40 or 80 cells from the window's top row),
   // from byte offset on.
   void CopyDisplayMemory(uint16_t offset, uint8_t* dest, uint16_t count) const;
-  // The console's own attribute back as it was found.
+  // The console's own attribute and output mode back as they were found.
   void Restore() const;
 
  private:
@@ -50,6 +50,7 @@ class ScreenOutput {
   HANDLE output_ = nullptr;
   WORD found_ = 0x07;
   WORD attribute_ = 0x07;
+  DWORD modeFound_ = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
 };
 
 }  // namespace windows
