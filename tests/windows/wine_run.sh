@@ -10,6 +10,13 @@
 # one, a server stays for a few seconds after the last program. Servers
 # are started with their standard input and output on /dev/null, so they
 # never hold a test's.
+#
+# Each program gets two drives of its own, empty folders with a drive
+# letter each (a link in dosdevices is how Wine maps a drive):
+# VUME_TEST_DRIVE for the tree a test works on, VUME_OTHER_DRIVE for
+# another volume (with _ROOT, their Linux paths). The letters are made
+# with the prefix, before any Wine server starts: Wine's mount manager
+# tells volumes apart only for drives it found at its start.
 set -euo pipefail
 dir=$1
 shift
@@ -23,6 +30,20 @@ chmod 700 "$XDG_RUNTIME_DIR"
 wine=${VUME_WINE:-/usr/lib/wine/wine64}
 wineserver=${VUME_WINESERVER:-/usr/lib/wine/wineserver64}
 [ -x "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+slots=6
+pool=$dir/drives
+
+# Slot n has the letters of pair n from m: (m, n), (o, p), ...
+make_pool() {
+  local slot letters=(m n o p q r s t u v w x)
+  rm -rf "$pool"
+  for ((slot = 0; slot < slots; ++slot)); do
+    mkdir -p "$pool/$slot/test" "$pool/$slot/other"
+    ln -sfnT "$pool/$slot/test" "$WINEPREFIX/dosdevices/${letters[2 * slot]}:"
+    ln -sfnT "$pool/$slot/other" "$WINEPREFIX/dosdevices/${letters[2 * slot + 1]}:"
+    echo "${letters[2 * slot]^^}: ${letters[2 * slot + 1]^^}:" >"$pool/$slot/letters"
+  done
+}
 
 if [ "${1:-}" = --stop-server ]; then
   "$wineserver" -k </dev/null >/dev/null 2>&1 || true
@@ -30,9 +51,13 @@ if [ "${1:-}" = --stop-server ]; then
 fi
 {
   flock 9
-  if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
-    "$wineserver" -w </dev/null >/dev/null 2>&1 9>&- || true
+  if [ ! -e "$WINEPREFIX/system.reg" ] || [ ! -e "$pool/0/letters" ]; then
+    "$wineserver" -k </dev/null >/dev/null 2>&1 9>&- || true
+    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      "$wineserver" -w </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+    make_pool
   fi
   # A server already running keeps its own time; this one is for a
   # program run alone.
@@ -44,35 +69,33 @@ fi
   "$wineserver" -p5 </dev/null >/dev/null 2>&1 9>&- || true
 } 9>"$dir/lock"
 
-# Two drives of the program's own, empty folders a drive letter each
-# (a link in dosdevices is how Wine maps a drive): VUME_TEST_DRIVE for
-# the tree a test works on, VUME_OTHER_DRIVE for another volume. ln makes
-# no link that exists, so programs side by side never share a letter.
-mkdir -p "$dir/drives"
-made=()
-cleanup() {
-  for made_drive in "${made[@]}"; do
-    rm -f "${made_drive%%=*}"
-    chmod -R u+w "${made_drive#*=}" 2>/dev/null || true
-    rm -rf "${made_drive#*=}"
-  done
+# A free slot of drives, taken by making its lock directory (atomic), and
+# emptied again on the way out.
+slot=
+release() {
+  [ -n "$slot" ] || return 0
+  chmod -R u+w "$pool/$slot/test" "$pool/$slot/other" 2>/dev/null || true
+  find "$pool/$slot/test" "$pool/$slot/other" -mindepth 1 -delete 2>/dev/null ||
+    true
+  rmdir "$pool/$slot.taken"
 }
-trap cleanup EXIT
-make_drive() {
-  local folder letter
-  folder=$(mktemp -d "$dir/drives/drive-XXXXXX")
-  for letter in m n o p q r s t u v w x y; do
-    if ln -sT "$folder" "$WINEPREFIX/dosdevices/$letter:" 2>/dev/null; then
-      made+=("$WINEPREFIX/dosdevices/$letter:=$folder")
-      export "$1=${letter^^}:" "$1_ROOT=$folder"
-      return
+trap release EXIT
+for ((waited = 0; ; ++waited)); do
+  for ((n = 0; n < slots; ++n)); do
+    if mkdir "$pool/$n.taken" 2>/dev/null; then
+      slot=$n
+      break 2
     fi
   done
-  echo "wine_run.sh: no free drive letter" >&2
-  exit 2
-}
-make_drive VUME_TEST_DRIVE
-make_drive VUME_OTHER_DRIVE
+  if ((waited > 6000)); then
+    echo "wine_run.sh: no free drives" >&2
+    exit 2
+  fi
+  sleep 0.1
+done
+read -r test_letter other_letter <"$pool/$slot/letters"
+export VUME_TEST_DRIVE=$test_letter VUME_TEST_DRIVE_ROOT=$pool/$slot/test
+export VUME_OTHER_DRIVE=$other_letter VUME_OTHER_DRIVE_ROOT=$pool/$slot/other
 
 # Programs read no terminal: a console on a terminal would take its
 # input as keys.

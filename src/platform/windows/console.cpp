@@ -19,9 +19,8 @@ windows::Console& TheConsole() {
     std::string path;
     path.swap(console.pathBeingWritten);
     const windows::DosDrive* drive = windows::InstalledDrive();
-    console.DrawHostText(drive != nullptr
-                             ? drive->ShownPath(path)
-                             : windows::WideFromCodePage437(path));
+    console.DrawHostText(drive != nullptr ? drive->ShownPath(path)
+                                          : windows::WideFromCodePage437(path));
   }
   return console;
 }

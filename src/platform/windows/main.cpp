@@ -21,9 +21,8 @@ bool IsDirectory(const std::wstring& path) {
 std::wstring FullPath(const std::wstring& typed) {
   const std::wstring path = typed.empty() ? L"." : typed;
   std::wstring full(32768, L'\0');
-  const DWORD length =
-      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()),
-                       full.data(), nullptr);
+  const DWORD length = GetFullPathNameW(
+      path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   full.resize(length < full.size() ? length : 0);
   return full.empty() ? path : full;
 }

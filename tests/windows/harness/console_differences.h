@@ -17,7 +17,8 @@ std::string WhyNotComparable(const sim::Scenario& scenario);
 // The scenario as vume.exe's core sees it when its start directory is
 // start (a DOS path of drive C:, "C:\DOCS"): drive C: holds only what
 // lies below it, named from it.
-sim::Scenario MovedDrive(const sim::Scenario& scenario, const std::string& start);
+sim::Scenario MovedDrive(const sim::Scenario& scenario,
+                         const std::string& start);
 
 // After a help request vume.exe shows its Windows lines below the usage
 // screen: they are written on the virtual PC's screen as vume.exe writes

@@ -111,8 +111,8 @@ ConsoleJob LoadedJob(const std::string& bytes) {
 HANDLE OpenInheritable(const wchar_t* name) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   const HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                    OPEN_EXISTING, 0, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherit, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     throw std::runtime_error("the driver has no console");
   return handle;
@@ -121,8 +121,8 @@ HANDLE OpenInheritable(const wchar_t* name) {
 void SizeConsole(HANDLE out, int columns, int rows) {
   const SMALL_RECT tiny = {0, 0, 0, 0};
   SetConsoleWindowInfo(out, TRUE, &tiny);
-  SetConsoleScreenBufferSize(out, COORD{static_cast<SHORT>(columns),
-                                        static_cast<SHORT>(rows)});
+  SetConsoleScreenBufferSize(
+      out, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
   const SMALL_RECT whole = {0, 0, static_cast<SHORT>(columns - 1),
                             static_cast<SHORT>(rows - 1)};
   SetConsoleWindowInfo(out, TRUE, &whole);
@@ -138,13 +138,15 @@ std::vector<CHAR_INFO> ReadCells(HANDLE out, int columns, int rows) {
   std::vector<CHAR_INFO> cells(static_cast<size_t>(columns) * rows);
   SMALL_RECT rect = {0, 0, static_cast<SHORT>(columns - 1),
                      static_cast<SHORT>(rows - 1)};
-  ReadConsoleOutputW(out, cells.data(),
-                     COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                     COORD{0, 0}, &rect);
+  ReadConsoleOutputW(
+      out, cells.data(),
+      COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)}, COORD{0, 0},
+      &rect);
   return cells;
 }
 
-bool SameCells(const std::vector<CHAR_INFO>& a, const std::vector<CHAR_INFO>& b) {
+bool SameCells(const std::vector<CHAR_INFO>& a,
+               const std::vector<CHAR_INFO>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].Char.UnicodeChar != b[i].Char.UnicodeChar ||
@@ -162,10 +164,10 @@ ConsoleResult Drive(const ConsoleJob& job) {
   SizeConsole(out, job.columns, job.rows);
   SMALL_RECT rect = {0, 0, static_cast<SHORT>(job.columns - 1),
                      static_cast<SHORT>(job.rows - 1)};
-  WriteConsoleOutputW(out, job.cells.data(),
-                      COORD{static_cast<SHORT>(job.columns),
-                            static_cast<SHORT>(job.rows)},
-                      COORD{0, 0}, &rect);
+  WriteConsoleOutputW(
+      out, job.cells.data(),
+      COORD{static_cast<SHORT>(job.columns), static_cast<SHORT>(job.rows)},
+      COORD{0, 0}, &rect);
   SetConsoleCursorPosition(out, COORD{static_cast<SHORT>(job.cursorColumn),
                                       static_cast<SHORT>(job.cursorRow)});
   SetConsoleTextAttribute(out, job.attribute);
@@ -199,8 +201,8 @@ ConsoleResult Drive(const ConsoleJob& job) {
            GetTickCount() - start < kScreenPatience &&
            WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
     }
-    result.ended = WaitForSingleObject(process.hProcess, kStillWaiting) ==
-                   WAIT_OBJECT_0;
+    result.ended =
+        WaitForSingleObject(process.hProcess, kStillWaiting) == WAIT_OBJECT_0;
   } else {
     result.ended =
         WaitForSingleObject(process.hProcess, kRunPatience) == WAIT_OBJECT_0;
@@ -235,7 +237,8 @@ KEY_EVENT_RECORD KeyEventOf(uint16_t keystroke) {
     const int length = CodePage437ToUtf8(character, utf8);
     uint32_t codePoint = character;
     // Control codes are keys of their own, never glyphs.
-    if (character >= 0x20) DecodeUtf8(std::string_view(utf8, length), 0, codePoint);
+    if (character >= 0x20)
+      DecodeUtf8(std::string_view(utf8, length), 0, codePoint);
     key.uChar.UnicodeChar = static_cast<wchar_t>(codePoint);
     if (character < 0x20 && character != 0x08 && character != 0x09 &&
         character != 0x0D && character != 0x1B)
@@ -271,8 +274,9 @@ ConsoleResult RunInConsole(const ConsoleJob& job) {
   DeleteFileA(jobFile.c_str());
   DeleteFileA(resultFile.c_str());
   if (!done || status != 0) {
-    throw std::runtime_error("the console driver failed: " +
-                             (bytes.empty() ? std::string("no result") : bytes));
+    throw std::runtime_error(
+        "the console driver failed: " +
+        (bytes.empty() ? std::string("no result") : bytes));
   }
   Reader reader{bytes};
   ConsoleResult result;

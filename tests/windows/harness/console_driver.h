@@ -8,9 +8,8 @@
 // the harness starts itself again that way to drive it.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ struct ConsoleJob {
   std::vector<CHAR_INFO> cells;  // the start screen, row by row
   int cursorRow = 0;             // from 0
   int cursorColumn = 0;
-  WORD attribute = 0x07;  // the console's current attribute at start
+  WORD attribute = 0x07;       // the console's current attribute at start
   std::vector<uint16_t> keys;  // BIOS keystrokes, typed ahead
   std::wstring program;
   std::wstring commandLine;

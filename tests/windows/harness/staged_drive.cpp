@@ -11,9 +11,9 @@
 namespace wintest {
 namespace {
 constexpr size_t kDriveRoot = 3;  // "C:\"
-constexpr DWORD kStagedAttributes = FILE_ATTRIBUTE_READONLY |
-                                    FILE_ATTRIBUTE_HIDDEN |
-                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kStagedAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+    FILE_ATTRIBUTE_ARCHIVE;
 
 std::wstring Wide(const std::string& text) {
   return std::wstring(text.begin(), text.end());
@@ -37,7 +37,8 @@ std::vector<Found> List(const std::wstring& directory) {
   if (find == INVALID_HANDLE_VALUE) return found;
   do {
     const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") found.push_back({name, data.dwFileAttributes});
+    if (name != L"." && name != L"..")
+      found.push_back({name, data.dwFileAttributes});
   } while (FindNextFileW(find, &data));
   FindClose(find);
   return found;
@@ -70,7 +71,8 @@ void ListInHostOrder(const std::wstring& hostDirectory,
   }
 }
 
-void ListLeft(const std::wstring& hostDirectory, const std::string& dosDirectory,
+void ListLeft(const std::wstring& hostDirectory,
+              const std::string& dosDirectory,
               std::vector<std::string>& lines) {
   for (const Found& found : List(hostDirectory)) {
     const std::string dosPath = dosDirectory + "\\" + Narrow(found.name);
@@ -90,7 +92,8 @@ void StageDrive(const sim::Scenario& scenario, const std::wstring& root) {
   const std::wstring base = WithoutSlash(root);
   std::vector<std::pair<std::wstring, DWORD>> attributes;
   for (const sim::ScenarioEntry& entry : scenario.entries) {
-    const std::wstring path = base + L"\\" + Wide(entry.path.substr(kDriveRoot));
+    const std::wstring path =
+        base + L"\\" + Wide(entry.path.substr(kDriveRoot));
     // Parents the scenario does not name are made on the way.
     for (size_t at = base.size() + 1;
          (at = path.find(L'\\', at)) != std::wstring::npos; ++at)
@@ -98,8 +101,9 @@ void StageDrive(const sim::Scenario& scenario, const std::wstring& root) {
     if (entry.directory) {
       CreateDirectoryW(path.c_str(), nullptr);
     } else {
-      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const HANDLE file =
+          CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot make " + entry.path);
       CloseHandle(file);

@@ -15,8 +15,8 @@ TestDrive DriveFromEnvironment(const char* name) {
   if (GetEnvironmentVariableA(name, letter, sizeof letter) == 0 ||
       GetEnvironmentVariableA((std::string(name) + "_ROOT").c_str(), root,
                               sizeof root) == 0)
-    throw std::runtime_error(std::string(name) +
-                             " is not set: run under tests/windows/wine_run.sh");
+    throw std::runtime_error(
+        std::string(name) + " is not set: run under tests/windows/wine_run.sh");
   return TestDrive{static_cast<wchar_t>(letter[0]), root};
 }
 
@@ -25,8 +25,8 @@ void RunLinux(const std::wstring& commandLine) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::wstring line = commandLine;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process))
     throw std::runtime_error("cannot start a Linux program");
   WaitForSingleObject(process.hProcess, kPatience);
   CloseHandle(process.hThread);

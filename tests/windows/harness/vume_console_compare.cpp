@@ -221,8 +221,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
   // The start as a DOS path of the staged drive C:.
   const std::string start =
       "C:" + Upper(Cp437(shown.substr(std::min<size_t>(2, shown.size()))));
-  const bool exists = IsDirectory(full) &&
-                      (full.size() >= root.size() - 1) &&
+  const bool exists = IsDirectory(full) && (full.size() >= root.size() - 1) &&
                       towupper(full[0]) == towupper(root[0]);
   auto pc = StartPc(wintest::MovedDrive(scenario, start));
   pc->dos.commandTail = request.tail;
@@ -241,8 +240,8 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
   const bool stopped = outcome.ended && StoppedByUser();
   if (stopped) printf("known difference applied: stopped by Ctrl-C\n");
   RunResult result = FromScreen(pc->screen);
-  result.status = StatusText(outcome.ended, stopped ? kStoppedByCtrlC
-                                                    : outcome.status);
+  result.status =
+      StatusText(outcome.ended, stopped ? kStoppedByCtrlC : outcome.status);
   result.files = FilesLeft(staged, pc->dos.deletedPaths, start);
   return result;
 }

@@ -79,7 +79,8 @@ struct WordParts {
   bool bare = false;  // no directory at all: a bare word
 };
 
-WordParts SplitWord(const std::wstring& word, const DirectoryTest& isDirectory) {
+WordParts SplitWord(const std::wstring& word,
+                    const DirectoryTest& isDirectory) {
   WordParts parts;
   const size_t separator = word.find_last_of(L"\\:");
   if (separator == std::wstring::npos) {
@@ -101,7 +102,8 @@ WordParts SplitWord(const std::wstring& word, const DirectoryTest& isDirectory) 
   if (parts.directory.empty()) parts.directory = L"\\";
   if (colon) parts.directory += L'\\';
   // A last part without a dot or wildcard is the last directory.
-  if (!parts.pattern.empty() && parts.pattern.find(L'.') == std::wstring::npos &&
+  if (!parts.pattern.empty() &&
+      parts.pattern.find(L'.') == std::wstring::npos &&
       !HasWildcard(parts.pattern)) {
     parts.directory = word;
     parts.pattern.clear();
@@ -118,7 +120,8 @@ CommandRequest ReadCommandWords(const std::vector<std::wstring>& words,
     if (word == L"?") {
       switches.help = true;
     } else if (IsSwitch(word)) {
-      if (!ReadSwitch(word, switches)) return Refused(L"invalid switch - " + word);
+      if (!ReadSwitch(word, switches))
+        return Refused(L"invalid switch - " + word);
     } else {
       others.push_back(word);
     }

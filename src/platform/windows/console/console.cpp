@@ -34,10 +34,9 @@ void Console::Start(HANDLE wake) {
     record.Open(standardOutput);
   input_ = OpenConsole(L"CONIN$");
   if (input_ != nullptr && GetConsoleMode(input_, &inputModeFound_)) {
-    inputModeSet_ =
-        SetConsoleMode(input_, (inputModeFound_ & ~kCookedInput) |
-                                   ENABLE_EXTENDED_FLAGS |
-                                   (inputModeFound_ & ENABLE_QUICK_EDIT_MODE));
+    inputModeSet_ = SetConsoleMode(
+        input_, (inputModeFound_ & ~kCookedInput) | ENABLE_EXTENDED_FLAGS |
+                    (inputModeFound_ & ENABLE_QUICK_EDIT_MODE));
     keys_.Open(input_, wake);
   }
 }

@@ -6,9 +6,8 @@
 // out.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 

@@ -40,10 +40,12 @@ std::optional<uint16_t> KeystrokeOf(const KEY_EVENT_RECORD& key) {
   const DWORD state = key.dwControlKeyState;
   const bool altGr =
       (state & RIGHT_ALT_PRESSED) != 0 && (state & LEFT_CTRL_PRESSED) != 0;
-  const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !altGr;
+  const bool alt =
+      (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !altGr;
   const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   const bool shift = (state & SHIFT_PRESSED) != 0;
-  const uint16_t scan = static_cast<uint16_t>((key.wVirtualScanCode & 0xFF) << 8);
+  const uint16_t scan =
+      static_cast<uint16_t>((key.wVirtualScanCode & 0xFF) << 8);
   const WORD virtualKey = key.wVirtualKeyCode;
   if (virtualKey >= VK_F1 && virtualKey <= VK_F10) {
     const uint8_t base = alt     ? kAltFunctionKeys

@@ -5,9 +5,8 @@
 // character give character 0, as on the PC: Alt-Y is no Y.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <deque>
 #include <optional>

@@ -37,8 +37,9 @@ void PlainRecord::EndLine() {
   const std::string bytes = Utf8FromWide(line_) + "\r\n";
   line_.clear();
   DWORD written = 0;
-  if (failed_ || !WriteFile(output_, bytes.data(), static_cast<DWORD>(bytes.size()),
-                            &written, nullptr) ||
+  if (failed_ ||
+      !WriteFile(output_, bytes.data(), static_cast<DWORD>(bytes.size()),
+                 &written, nullptr) ||
       written != bytes.size())
     failed_ = true;
 }

@@ -3,9 +3,8 @@
 // one line each, ended by CR LF.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 

@@ -50,7 +50,8 @@ void ScreenOutput::Write(const std::wstring& text) {
   size_t at = 0;
   while (at < text.size()) {
     const CONSOLE_SCREEN_BUFFER_INFO info = Info();
-    const size_t room = static_cast<size_t>(info.dwSize.X - info.dwCursorPosition.X);
+    const size_t room =
+        static_cast<size_t>(info.dwSize.X - info.dwCursorPosition.X);
     const size_t count = text.size() - at < room ? text.size() - at : room;
     DWORD written = 0;
     if (!WriteConsoleW(output_, text.data() + at, static_cast<DWORD>(count),
@@ -73,7 +74,8 @@ void ScreenOutput::LineFeed() {
   const CONSOLE_SCREEN_BUFFER_INFO info = Info();
   const SHORT last = static_cast<SHORT>(info.dwSize.Y - 1);
   if (info.dwCursorPosition.Y < last) {
-    MoveTo(info.dwCursorPosition.X, static_cast<SHORT>(info.dwCursorPosition.Y + 1));
+    MoveTo(info.dwCursorPosition.X,
+           static_cast<SHORT>(info.dwCursorPosition.Y + 1));
     return;
   }
   // Up one row from the bottom: the new row blank in the current colour.
@@ -129,9 +131,7 @@ uint8_t ScreenOutput::CursorRow() const {
   return static_cast<uint8_t>(row < 1 ? 1 : (row > 255 ? 255 : row));
 }
 
-uint8_t ScreenOutput::VideoMode() const {
-  return Columns(Info()) < 80 ? 1 : 3;
-}
+uint8_t ScreenOutput::VideoMode() const { return Columns(Info()) < 80 ? 1 : 3; }
 
 void ScreenOutput::CopyDisplayMemory(uint16_t offset, uint8_t* dest,
                                      uint16_t count) const {
@@ -140,7 +140,8 @@ void ScreenOutput::CopyDisplayMemory(uint16_t offset, uint8_t* dest,
   for (uint16_t i = 0; i < count; ++i) {
     const int cell = (offset + i) / 2;
     const SHORT row = static_cast<SHORT>(info.srWindow.Top + cell / columns);
-    const SHORT column = static_cast<SHORT>(info.srWindow.Left + cell % columns);
+    const SHORT column =
+        static_cast<SHORT>(info.srWindow.Left + cell % columns);
     CHAR_INFO read{};
     read.Char.UnicodeChar = L' ';
     read.Attributes = 0x07;

@@ -5,9 +5,8 @@
 // written as they are, in any script.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 

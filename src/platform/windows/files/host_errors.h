@@ -2,9 +2,8 @@
 // the reason shown after an error line, in English words.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 

@@ -31,8 +31,8 @@ std::wstring LongForm(const std::wstring& full) {
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   FileIdentity identity;
   identity.volume = info.dwVolumeSerialNumber;
-  identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) |
-                   info.nFileIndexLow;
+  identity.index =
+      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   identity.attributes = info.dwFileAttributes;
   return identity;
 }
@@ -61,11 +61,25 @@ DWORD MarkForDeletion(HANDLE handle) {
     return 0;
   return GetLastError();
 }
+
+// The entry as its directory lists it: some systems show a link only
+// there (Wine shows a Linux symbolic link to a directory as a directory
+// with the reparse-point attribute in a listing, as a plain directory
+// once opened).
+DWORD ListedAttributes(const std::wstring& longPath, DWORD& attributes) {
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileExW(longPath.c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return GetLastError();
+  FindClose(find);
+  attributes = data.dwFileAttributes;
+  return 0;
+}
 }  // namespace
 
 bool HostTree::LeadsElsewhere(DWORD attributes) {
-  return (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) !=
-         0;
+  return (attributes &
+          (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0;
 }
 
 HostTree::~HostTree() { CloseFrom(0); }
@@ -78,9 +92,15 @@ void HostTree::CloseFrom(size_t level) {
 }
 
 DWORD HostTree::OpenLevel(const std::wstring& longPath, HANDLE& handle) const {
-  handle = CreateFileW(longPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                       kShareButDeletion, nullptr, OPEN_EXISTING, kEntryItself,
-                       nullptr);
+  if (!levels_.empty()) {
+    DWORD listed = 0;
+    const DWORD error = ListedAttributes(longPath, listed);
+    if (error != 0) return error;
+    if (LeadsElsewhere(listed)) return kReparsePoint;
+  }
+  handle = CreateFileW(
+      longPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+      kShareButDeletion, nullptr, OPEN_EXISTING, kEntryItself, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return GetLastError();
   FileIdentity identity;
   DWORD error = ReadIdentity(handle, identity);

@@ -8,9 +8,8 @@
 // file ID and attributes were compared with those it had when shown.
 #pragma once
 
-#include <windows.h>
-
 #include <stdint.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>

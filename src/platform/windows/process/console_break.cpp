@@ -19,7 +19,9 @@ HANDLE InstallBreakHandler() {
   return wake;
 }
 
-bool BreakRecorded() { return InterlockedCompareExchange(&recorded, 0, 0) != 0; }
+bool BreakRecorded() {
+  return InterlockedCompareExchange(&recorded, 0, 0) != 0;
+}
 
 void ForgetBreak() { InterlockedExchange(&recorded, 0); }
 
