@@ -83,6 +83,7 @@ std::string Saved(const ConsoleJob& job) {
   PutText(bytes, job.directory);
   PutNumber(bytes, job.waitsForKey);
   PutCells(bytes, job.expected);
+  PutNumber(bytes, job.ctrlEventWhenWaiting);
   return bytes;
 }
 
@@ -103,6 +104,7 @@ ConsoleJob LoadedJob(const std::string& bytes) {
   job.directory = reader.Text();
   job.waitsForKey = reader.Number() != 0;
   job.expected = reader.Items<CHAR_INFO>();
+  job.ctrlEventWhenWaiting = reader.Number() != 0;
   return job;
 }
 
@@ -156,11 +158,14 @@ bool SameCells(const std::vector<CHAR_INFO>& a,
   return true;
 }
 
+BOOL WINAPI TakeConsoleEvent(DWORD) { return TRUE; }
+
 ConsoleResult Drive(const ConsoleJob& job) {
   const HANDLE out = OpenInheritable(L"CONOUT$");
   const HANDLE in = OpenInheritable(L"CONIN$");
-  // The driver never ends on a Ctrl-C of the console it shares.
-  SetConsoleCtrlHandler(nullptr, TRUE);
+  // The driver never ends on a Ctrl-C of the console it shares. A handler
+  // of its own, not the ignoring of Ctrl-C, which vume.exe would inherit.
+  SetConsoleCtrlHandler(TakeConsoleEvent, TRUE);
   SizeConsole(out, job.columns, job.rows);
   SMALL_RECT rect = {0, 0, static_cast<SHORT>(job.columns - 1),
                      static_cast<SHORT>(job.rows - 1)};
@@ -203,6 +208,11 @@ ConsoleResult Drive(const ConsoleJob& job) {
     }
     result.ended =
         WaitForSingleObject(process.hProcess, kStillWaiting) == WAIT_OBJECT_0;
+    if (!result.ended && job.ctrlEventWhenWaiting) {
+      GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      result.ended =
+          WaitForSingleObject(process.hProcess, kRunPatience) == WAIT_OBJECT_0;
+    }
   } else {
     result.ended =
         WaitForSingleObject(process.hProcess, kRunPatience) == WAIT_OBJECT_0;

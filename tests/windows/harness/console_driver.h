@@ -31,6 +31,9 @@ struct ConsoleJob {
   // is waited for, then the run is ended.
   bool waitsForKey = false;
   std::vector<CHAR_INFO> expected;
+  // Once it waits, the console raises a Ctrl-C event
+  // (GenerateConsoleCtrlEvent) and the run is waited for to its end.
+  bool ctrlEventWhenWaiting = false;
 };
 
 struct ConsoleResult {

@@ -4,9 +4,11 @@
 // and attributes, the exit status and the files left. The console is
 // painted as the PC's screen stood when the command was typed, and the
 // scenario's keys are typed ahead into it before vume.exe starts.
-//   vume-console-compare VUME.EXE SCENARIO [--show]
+//   vume-console-compare VUME.EXE SCENARIO [--ctrl-event] [--show]
 // Exit status: 0 same, 1 different, 2 harness error, 77 a scenario the
-// console cannot run. --show prints both screens also when they agree.
+// console cannot run. --ctrl-event raises a Ctrl-C console event once the
+// run waits for a key (the PC's Ctrl-Break during that read); --show
+// prints both screens also when they agree.
 #include <stdio.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ struct RunResult {
   std::vector<std::string> attributes;  // attribute runs, "1Fx7 17x73"
   std::string status;
   std::vector<std::string> files;
+  int consoleCalls = 0;
 };
 
 std::string Hex(unsigned value, int digits) {
@@ -145,6 +148,13 @@ RunResult FromScreen(const sim::Screen& screen) {
   return FromCells(CellsOf(screen), screen.Columns());
 }
 
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream stream(text);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
 // The words as typed, the scenario's drive C: on the test's drive.
 std::vector<std::wstring> Words(const sim::Scenario& scenario, wchar_t letter) {
   std::vector<std::wstring> words;
@@ -214,7 +224,8 @@ RunResult Refused(const sim::Screen& startScreen, const std::wstring& refusal,
 RunResult RunOnVirtualPc(const sim::Scenario& scenario,
                          const windows::CommandRequest& request,
                          const std::wstring& root,
-                         const std::vector<std::string>& staged) {
+                         const std::vector<std::string>& staged,
+                         int breakBeforeConsoleCall = 0) {
   const std::wstring full = FullPath(request.startDirectory);
   std::wstring shown = full;
   while (shown.size() > 1 && shown.back() == L'\\') shown.pop_back();
@@ -231,8 +242,15 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
     return shownStart + dosPath.substr(2);
   };
   pc->holdPathRows = false;
+  pc->events.breakBeforeConsoleCall = breakBeforeConsoleCall;
   printf("known difference applied: drive C: is the start directory, %s\n",
          shownStart.c_str());
+  if (SplitWords(scenario.CommandTail()) != SplitWords(request.tail)) {
+    printf(
+        "known difference applied: the command line read the Windows way, "
+        "as \"%s\"\n",
+        request.tail.c_str());
+  }
   const sim::Outcome outcome = sim::RunProgram(*pc);
   if (request.action == windows::CommandRequest::Action::kHelp &&
       wintest::AddWindowsHelp(*pc, outcome))
@@ -243,6 +261,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
   result.status =
       StatusText(outcome.ended, stopped ? kStoppedByCtrlC : outcome.status);
   result.files = FilesLeft(staged, pc->dos.deletedPaths, start);
+  result.consoleCalls = outcome.consoleCalls;
   return result;
 }
 
@@ -261,7 +280,8 @@ void PrintLines(const char* title, const std::vector<std::string>& expected,
   }
 }
 
-int Compare(const std::wstring& program, const std::string& path, bool show) {
+int Compare(const std::wstring& program, const std::string& path, bool show,
+            bool ctrlEvent) {
   const sim::Scenario scenario = sim::LoadScenario(path);
   const std::string why = wintest::WhyNotComparable(scenario);
   if (!why.empty()) {
@@ -288,10 +308,22 @@ int Compare(const std::wstring& program, const std::string& path, bool show) {
 
   const auto startPc = StartPc(ordered);
   const sim::Screen& startScreen = startPc->screen;
-  const RunResult expected =
+  RunResult expected =
       request.action == windows::CommandRequest::Action::kRefuse
           ? Refused(startScreen, request.refusal, staged)
           : RunOnVirtualPc(ordered, request, root, staged);
+  // A Ctrl-C event while the run waits for a key: on the PC, a Ctrl-Break
+  // pressed during that key read.
+  std::vector<CHAR_INFO> waiting;
+  if (ctrlEvent) {
+    if (expected.status != kWaitsForKey) {
+      printf("%s: the run never waits for a key\n", path.c_str());
+      return kHarnessError;
+    }
+    waiting = expected.cells;
+    expected =
+        RunOnVirtualPc(ordered, request, root, staged, expected.consoleCalls);
+  }
 
   wintest::ConsoleJob job;
   job.columns = startScreen.Columns();
@@ -305,8 +337,9 @@ int Compare(const std::wstring& program, const std::string& path, bool show) {
   job.commandLine = L"vume";
   for (const std::wstring& word : words) job.commandLine += L" " + word;
   job.directory = directory;
-  job.waitsForKey = expected.status == kWaitsForKey;
-  job.expected = expected.cells;
+  job.waitsForKey = ctrlEvent || expected.status == kWaitsForKey;
+  job.expected = ctrlEvent ? waiting : expected.cells;
+  job.ctrlEventWhenWaiting = ctrlEvent;
   SetCurrentDirectoryW(L"C:\\");
   const wintest::ConsoleResult console = wintest::RunInConsole(job);
   RunResult actual = FromCells(console.cells, job.columns);
@@ -334,14 +367,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const bool show = !arguments.empty() && arguments.back() == "--show";
   if (show) arguments.pop_back();
+  const bool ctrlEvent =
+      !arguments.empty() && arguments.back() == "--ctrl-event";
+  if (ctrlEvent) arguments.pop_back();
   if (arguments.size() != 2) {
-    fprintf(stderr, "usage: %s VUME.EXE SCENARIO [--show]\n", argv[0]);
+    fprintf(stderr, "usage: %s VUME.EXE SCENARIO [--ctrl-event] [--show]\n",
+            argv[0]);
     return kHarnessError;
   }
   try {
     std::wstring program(arguments[0].begin(), arguments[0].end());
     std::replace(program.begin(), program.end(), L'/', L'\\');
-    return Compare(program, arguments[1], show);
+    return Compare(program, arguments[1], show, ctrlEvent);
   } catch (const std::exception& error) {
     fprintf(stderr, "%s: %s\n", arguments[1].c_str(), error.what());
     return kHarnessError;
