@@ -4,10 +4,11 @@
 set -euo pipefail
 
 # libclang-rt-dev holds clang's libFuzzer and sanitizer runtimes, only
-# recommended by clang and so not brought in below.
+# recommended by clang and so not brought in below. vume.exe is built by
+# mingw-w64 (the POSIX thread model) and tested under Wine (wine64).
 packages=(cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
           dosbox tmux mtools dosfstools time clang-format clang libclang-rt-dev
-          dpkg-dev man-db gzip bindfs strace)
+          dpkg-dev man-db gzip bindfs strace g++-mingw-w64-x86-64-posix wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

@@ -2,7 +2,8 @@
 # Sets up what the tests need, builds Vume twice (a Release build with
 # warnings as errors, as full optimisation brings warnings of its own, then
 # under AddressSanitizer and UndefinedBehaviorSanitizer), runs every test in
-# both builds, then runs each fuzz target for 20 seconds.
+# both builds, cross-builds vume.exe for Windows and runs its tests under
+# Wine, then runs each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,5 +21,10 @@ run_build() {
 run_build build/ci-plain -DCMAKE_BUILD_TYPE=Release
 "$(dirname "$0")/check_package.sh" build/ci-plain
 run_build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVUME_SANITIZE=ON
+# vume.exe, cross-built for Windows, and its tests under Wine; then the
+# zip a Windows user unpacks.
+run_build build/ci-windows -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+"$(dirname "$0")/check_windows_zip.sh" build/ci-windows
 "$(dirname "$0")/fuzz.sh" 20
 echo "All tests passed."

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 flags=(-std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions
        -fno-rtti -fno-threadsafe-statics -fno-asynchronous-unwind-tables
        -fno-pic -nostdlib -Wall -Wextra -Werror -I "$root")
-for limits in dos posix; do
+for limits in dos posix windows; do
   mkdir "$work/$limits"
   for source in "$@"; do
     "$compiler" "${flags[@]}" -I "$root/platform/$limits/limits" \

@@ -28,6 +28,12 @@ room_of() {
     platform/posix/terminal/*) echo "posix-console:1" ;;
     platform/posix/process/*) echo "posix-console:2" ;;
     platform/posix/*) echo "posix-top:9" ;;
+    platform/windows/files/*) echo "windows-files:1" ;;
+    platform/windows/dos_view/*) echo "windows-files:2" ;;
+    platform/windows/command_line/*) echo "windows-files:3" ;;
+    platform/windows/console/*) echo "windows-console:1" ;;
+    platform/windows/process/*) echo "windows-console:2" ;;
+    platform/windows/*) echo "windows-top:9" ;;
     platform/sim/machine/*) echo "sim:1" ;;
     platform/sim/scenario/*) echo "sim:2" ;;
     platform/sim/*) echo "sim-top:9" ;;
@@ -48,6 +54,7 @@ allowed() {
   case $fchain in
     core) return 1 ;;  # the core sees only itself and the contract
     posix-top) [[ $tchain == posix-files || $tchain == posix-console ]] ;;
+    windows-top) [[ $tchain == windows-files || $tchain == windows-console ]] ;;
     sim-top) [[ $tchain == sim ]] ;;
     *) return 1 ;;
   esac

@@ -38,8 +38,9 @@ bool ShowPathWritten(const uint8_t* next = nullptr, size_t count = 0) {
   if (pc.pathBeingWritten.empty()) return false;
   const std::string shown = pc.showPath(pc.pathBeingWritten);
   pc.pathBeingWritten.clear();
-  const bool alone = pc.screen.cursorColumn == 0 && count == 2 &&
-                     next[0] == kCarriageReturn && next[1] == kLineFeed;
+  const bool alone = pc.holdPathRows && pc.screen.cursorColumn == 0 &&
+                     count == 2 && next[0] == kCarriageReturn &&
+                     next[1] == kLineFeed;
   if (alone && pc.rowHeld) pc.screen.ClearToEndOfRow();
   if (!alone) ReleaseHeldRow();
   Teletype(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());

@@ -170,7 +170,9 @@ struct VirtualPc {
   // Such a machine also keeps a row that holds nothing but a path (a
   // directory's line) with its line feed and the clear after it held back,
   // until what follows shows whether the directory had anything to show:
-  // the next such row takes its place.
+  // the next such row takes its place. Unless told not to: a build that
+  // shows its own paths but keeps every line (the Windows console).
+  bool holdPathRows = true;
   bool rowHeld = false;
   bool heldClear = false;
   uint8_t heldClearAttr = 0x07;
