@@ -43,6 +43,10 @@ bool StoppedByUser();
 // How many handlers the exit path has called in this process.
 uint8_t ExitHandlersCalled();
 
+// The colour the run draws its failures in (the error colour), for a
+// back-end that shows more of its lines so.
+uint8_t FailureAttr();
+
 // Writes a back-end's closing line about the run (see ReportRunTotals) on
 // a line of its own: in the error colour when somethingFailed, else in the
 // bright one.

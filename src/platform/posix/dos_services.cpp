@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/process/run_progress.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/posix/process/way_out.h"
 
 namespace {
@@ -49,6 +50,10 @@ uint16_t DosDeleteFile(const char* path) {
                             ? kDosPathNotFound
                             : Checked(installed->DeleteFile(path));
   posix::NoteDeletion(code);
+  posix::TerminalSession* session = posix::InstalledSession();
+  if (session != nullptr && posix::DeletionFailed(code)) {
+    session->failureLine = true;
+  }
   return code;
 }
 
