@@ -37,6 +37,12 @@ void ResetExitPath();
                                      void (*write)(const uint8_t* codes,
                                                    uint8_t count));
 
+// Whether batch mode refuses the extension (code page 437, without its
+// dot, any letter case): program and system file types and wildcards, as
+// the run itself refuses them. A back-end that reads its command line
+// ahead of the run asks this to refuse before anything is shown.
+bool BatchModeRefuses(const uint8_t* extension, uint8_t length);
+
 // Whether Ctrl-C or Ctrl-Break ended the run; a later ending the handler
 // asks for does not change it.
 bool StoppedByUser();

@@ -132,17 +132,18 @@ std::vector<std::string> FilesLeft(const std::vector<std::string>& staged,
 }
 
 // A command line the terminal build refuses before it starts: the reason
-// on the terminal, status 3, nothing touched.
-RunResult Refused(const sim::Screen& startScreen, const std::string& refusal,
+// on the terminal, its status, nothing touched.
+RunResult Refused(const sim::Screen& startScreen,
+                  const terminal::CommandReading& reading,
                   const std::vector<std::string>& staged) {
   sim::Screen screen = startScreen;
-  for (const char c : "vume: " + refusal + "\r\n") {
+  for (const char c : "vume: " + reading.refusal + "\r\n") {
     screen.Teletype(static_cast<uint8_t>(c));
   }
   printf(
       "known difference applied: a command line refused before the "
       "start\n");
-  return {ScreenRows(screen), "3", staged};
+  return {ScreenRows(screen), reading.refusalStatus, staged};
 }
 
 // The virtual PC's run of the request the terminal build's core gets,
@@ -355,7 +356,7 @@ int Compare(const std::string& path, bool keep) {
   const terminal::CommandReading reading =
       terminal::ReadCommandLine(drive, arguments);
   const RunResult expected = reading.refused
-                                 ? Refused(startScreen, reading.refusal, staged)
+                                 ? Refused(startScreen, reading, staged)
                                  : RunOnVirtualPc(ordered, reading, staged);
   const RunResult actual =
       RunInTerminal(arguments, terminal::KeyBursts(ordered.keys), startScreen,

@@ -13,7 +13,6 @@
 namespace {
 void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   using Drive = posix::CommandRequest::Drive;
-  if (request.drive == Drive::kUnmount) drive.Unmount();
   if (request.drive == Drive::kMoveTo) drive.MoveRootTo(request.driveHostPath);
   if (!request.startNames.empty()) {
     drive.names().KnowStartDirectory(request.startNames, request.startHostPath);
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
   }
   if (request.action == posix::CommandRequest::Action::kRefuse) {
     fprintf(stderr, "vume: %s\n", request.refusal.c_str());
-    return kStatusCommandRefused;
+    return request.refusalStatus;
   }
   if (request.action == posix::CommandRequest::Action::kVersion) {
     return ShowVersion();

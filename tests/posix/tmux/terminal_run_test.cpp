@@ -136,15 +136,23 @@ TEST_F(TerminalTest, EndingsBeforeTheSearchLeaveEverything) {
     int status;
   };
   const Case cases[] = {
-      {{".exe", "/b"}, "\x1b[91mIllegal filetype for batch mode:  .EXE", 3},
+      // Refused before anything is drawn: the reason on standard error.
+      {{".exe", "/b"}, "vume: Illegal filetype for batch mode:  .EXE;", 3},
       {{"/?"}, "Syntax:", 0},
-      {{"D:\\*.bak"}, "\x1b[91mInvalid path specification!", 2},
+      // The backslash typed is shown escaped, as every name's.
+      {{"D:\\*.bak"},
+       "vume: 'D:\\\\*.bak': no such directory (D:); nothing searched",
+       2},
   };
   for (const Case& c : cases) {
     TmuxRun& run = Start(c.arguments);
     ExpectCleanEnd(c.status);
     EXPECT_NE(run.ColouredScreen().find(c.shown), std::string::npos)
         << run.ColouredScreen();
+    if (c.status != 0) {
+      EXPECT_EQ(run.Screen().find("Vume " VUME_VERSION), std::string::npos)
+          << run.Screen();
+    }
     EXPECT_TRUE(Exists("a.exe"));
     EXPECT_TRUE(Exists("a.bak"));
   }
