@@ -148,9 +148,11 @@ RunResult Refused(const sim::Screen& startScreen,
 
 // The virtual PC's run of the request the terminal build's core gets,
 // with the terminal build's own differences applied.
+// answers: which of the keys (by position) a question read.
 RunResult RunOnVirtualPc(const sim::Scenario& scenario,
                          const terminal::CommandReading& reading,
-                         const std::vector<std::string>& staged) {
+                         const std::vector<std::string>& staged,
+                         std::vector<bool>& answers) {
   const sim::Scenario run =
       reading.movedTo.empty() ? scenario
                               : terminal::MovedDrive(scenario, reading.movedTo);
@@ -171,6 +173,8 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
     printf(
         "known difference applied: a Ctrl-C typed ahead ends the run at "
         "once, as Ctrl-Break\n");
+  } else {
+    terminal::NoteAnswerKeys(*pc, answers);
   }
   const sim::Outcome outcome = sim::RunProgram(*pc);
   if (terminal::AddRunSummary(*pc)) {
@@ -355,12 +359,18 @@ int Compare(const std::string& path, bool keep) {
   const std::vector<std::string> arguments = Arguments(scenario);
   const terminal::CommandReading reading =
       terminal::ReadCommandLine(drive, arguments);
-  const RunResult expected = reading.refused
-                                 ? Refused(startScreen, reading, staged)
-                                 : RunOnVirtualPc(ordered, reading, staged);
+  std::vector<bool> answers;
+  const RunResult expected =
+      reading.refused ? Refused(startScreen, reading, staged)
+                      : RunOnVirtualPc(ordered, reading, staged, answers);
+  if (std::find(answers.begin(), answers.end(), true) != answers.end()) {
+    printf(
+        "known difference applied: each key a question reads is typed once "
+        "vume waits at it\n");
+  }
   const RunResult actual =
-      RunInTerminal(arguments, terminal::KeyBursts(ordered.keys), startScreen,
-                    expected, drive, state);
+      RunInTerminal(arguments, terminal::KeyBursts(ordered.keys, answers),
+                    startScreen, expected, drive, state);
 
   const bool same = expected.rows == actual.rows &&
                     expected.status == actual.status &&

@@ -77,6 +77,11 @@ uint8_t ConsoleCursorRow() { return TheConsole().screen.CursorRow(); }
 
 uint8_t ConsoleReadKey() {
   TheConsole().output.Flush();
+  // The question stands on the screen now: a key typed before it, by
+  // mistake or a moment too soon, never answers it.
+  if (posix::QuestionAwaitsAnswer()) {
+    TheConsole().input.DropKeysBeforeQuestion();
+  }
   for (;;) {
     ActOnBreak();
     if (const auto key = TheConsole().input.ReadKeyCode()) {

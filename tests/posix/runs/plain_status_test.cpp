@@ -160,6 +160,31 @@ TEST_F(PlainStatusTest, EachEndingHasItsStatus) {
   }
 }
 
+// Input that never ends a line (/dev/zero never blocks and holds no line
+// feed) gives no answers: the question ends the run as the end of the
+// input does, instead of reading on at full speed.
+TEST_F(PlainStatusTest, InputWithoutLinesEndsTheRun) {
+  MakeFile("a.bak");
+  child_ = fork();
+  if (child_ == 0) {
+    setsid();
+    if (chdir(drive_.c_str()) != 0) _exit(126);
+    const int input = open("/dev/zero", O_RDONLY);
+    const int output =
+        open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    StartSignalsAfresh({});
+    ExecProgram({"/e"});
+  }
+  ASSERT_TRUE(WaitForExit()) << Output();
+  EXPECT_EQ(Finish(), 130) << Output();
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_NE(Output().find("? [Y/N] \nstopped: 0 files deleted"),
+            std::string::npos)
+      << Output();
+}
+
 TEST_F(PlainStatusTest, AFailedDeletionEndsWithStatusOne) {
   MakeFile("a.bak");
   Start({"/e"});

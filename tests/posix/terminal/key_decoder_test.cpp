@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <random>
 #include <string>
@@ -196,6 +197,9 @@ TEST(AnswerLines, EachLineIsOneAnswerItsFirstKey) {
       {"\x1b[A\n\x1by\n", {Extended(72), 0x1500}, "keys as a terminal sends"},
       {"\xE2\x82\xAC\n", {13}, "a line without a key"},
       {std::string(100, 'x') + "\ny", {'x', 'y'}, "a long line; the last"},
+      {"y\n" + std::string(LINE_MAX + 1, '\0') + "\nn\n",
+       {'y'},
+       "a line past LINE_MAX: the input holds no more answers"},
       {"", {}, "no input"},
   };
   for (const Case& c : cases) {

@@ -105,6 +105,8 @@ void NoteKeyRead(uint8_t key) {
   if (key != kKeyCtrlC) ++progress.totals.kept;
 }
 
+bool QuestionAwaitsAnswer() { return questionStands; }
+
 void NoteLevelRefused() { ++progress.totals.directoriesPassedOver; }
 
 void NoteWritten(const uint8_t* codes, size_t count) {

@@ -20,6 +20,9 @@ void NoteDeletion(uint16_t code);
 bool DeletionFailed(uint16_t code);
 // Every key read: the first one after a question answers it.
 void NoteKeyRead(uint8_t key);
+// A file was shown, and no key has been read since: the next key read is
+// its question's answer.
+bool QuestionAwaitsAnswer();
 // The walk found no room for a level: a directory passed over.
 void NoteLevelRefused();
 // Codes written to the console, to know where the cursor stands.
