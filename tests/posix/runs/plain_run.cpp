@@ -9,13 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-void ExecProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
+void ExecProgram(const std::vector<std::string>& arguments,
+                 const char* program) {
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  execv(VUME_PROGRAM, argv.data());
+  execv(program, argv.data());
   _exit(127);
 }
 

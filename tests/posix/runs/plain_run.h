@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-// In a child process: becomes the program with these arguments.
-[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
+// In a child process: becomes the program (vume, or a test build of it)
+// with these arguments.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments,
+                              const char* program = VUME_PROGRAM);
 // The exit status, or -1 when the program did not exit by itself.
 // descriptorLimit: when not 0, the most descriptors the program may hold
 // (as `ulimit -n` sets it).

@@ -60,7 +60,8 @@ class PlainStatusTest : public TemporaryDriveTest {
   // outputFd -1: the output file. ignored: signals ignored before the
   // program starts, as nohup leaves SIGHUP.
   void Start(const std::vector<std::string>& arguments, int outputFd = -1,
-             const std::vector<int>& ignored = {}) {
+             const std::vector<int>& ignored = {},
+             const char* program = VUME_PROGRAM) {
     // Emptied before the program starts: what an earlier run left there
     // must never be taken for what this one shows.
     if (outputFd < 0) std::ofstream(output_, std::ios::trunc);
@@ -78,7 +79,10 @@ class PlainStatusTest : public TemporaryDriveTest {
               : open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(output, STDOUT_FILENO);
       StartSignalsAfresh(ignored);
-      ExecProgram(arguments);
+      // SIGQUIT ends it as a signal that dumps core: no core is written.
+      const struct rlimit noCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      ExecProgram(arguments, program);
     }
     close(pipeFds[0]);
     input_ = pipeFds[1];
@@ -277,11 +281,29 @@ TEST_F(PlainStatusTest, TheSummaryClosesEveryWalkAStoppedOneWithItsCounts) {
   }
 }
 
+// Also where no thread can be made: the run's own thread then takes the
+// signals, so none of them is lost and only SIGKILL would end the run.
 TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
-  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT, SIGPIPE}) {
+  struct Case {
+    int signal;
+    const char* program;
+  };
+  const Case cases[] = {
+      {SIGTERM, VUME_PROGRAM},
+      {SIGUSR1, VUME_PROGRAM},
+      {SIGALRM, VUME_PROGRAM},
+      {SIGINT, VUME_PROGRAM},
+      {SIGPIPE, VUME_PROGRAM},
+      {SIGTERM, VUME_THREADLESS_PROGRAM},
+      {SIGHUP, VUME_THREADLESS_PROGRAM},
+      {SIGINT, VUME_THREADLESS_PROGRAM},
+      {SIGQUIT, VUME_THREADLESS_PROGRAM},
+  };
+  for (const auto& [signal, program] : cases) {
     SCOPED_TRACE(sigabbrev_np(signal));
+    SCOPED_TRACE(program);
     MakeFile("a.bak");
-    Start({"/e"});
+    Start({"/e"}, -1, {}, program);
     ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
     ASSERT_EQ(kill(child_, signal), 0);
     // The signal alone ends the run, before its input ends.
