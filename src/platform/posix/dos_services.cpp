@@ -46,11 +46,17 @@ uint16_t DosFindNext() {
 }
 
 uint16_t DosDeleteFile(const char* path) {
+  posix::TerminalSession* session = posix::InstalledSession();
+  // The file's line is on standard output before the file goes; if it
+  // cannot be, the run ends here.
+  if (session != nullptr && installed != nullptr &&
+      !installed->RehearsesDeletions()) {
+    session->console.output.FlushStandardOutput();
+  }
   const uint16_t code = installed == nullptr
                             ? kDosPathNotFound
                             : Checked(installed->DeleteFile(path));
   posix::NoteDeletion(code);
-  posix::TerminalSession* session = posix::InstalledSession();
   if (session != nullptr && posix::DeletionFailed(code)) {
     session->failureLine = true;
   }

@@ -1,12 +1,16 @@
 // Vume in a terminal: the directory it is started in is drive C:.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/shown_text.h"
 #include "platform/posix/process/stack_room.h"
+#include "platform/posix/process/standard_streams.h"
 #include "platform/posix/process/terminal_session.h"
+#include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/terminal_traits.h"
 #include "platform/program.h"
 
@@ -25,12 +29,16 @@ void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
 // --version: one line, as other command-line tools print it.
 int ShowVersion() {
   const bool written = printf("vume %s\n", VUME_VERSION) > 0;
-  return fflush(stdout) == 0 && written ? kStatusNothingFailed
-                                        : kStatusSomethingFailed;
+  if (fflush(stdout) == 0 && written) return kStatusNothingFailed;
+  fprintf(stderr, "vume: cannot write standard output: %s\n",
+          strerrordesc_np(errno));
+  return kStatusSomethingFailed;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  posix::EndStartOnOutOfMemory();
+  posix::HoldClosedStandardStreams();
   posix::MeasureStack();
   // Names and words shown escaped as the locale can show them.
   posix::ShowTextAsUtf8(posix::LocaleIsUtf8());

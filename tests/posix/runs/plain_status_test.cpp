@@ -364,17 +364,128 @@ TEST_F(PlainStatusTest, AReaderThatQuitsEndsTheRunAsSigpipeWould) {
   EXPECT_TRUE(Exists("b.bak"));
 }
 
+// A run whose standard output cannot be written says why on standard
+// error and ends with 1 before the first file: a full device, a closed
+// standard output, a file that may grow no further.
 TEST_F(PlainStatusTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
-  MakeFile("a.bak");
-  MakeFile("b.bak");
-  const int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  Start({"/b"}, full);
-  close(full);
+  struct Case {
+    const char* output;  // nullptr: closed
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/dev/full",
+       "vume: cannot write standard output: No space left on "
+       "device\n"},
+      {nullptr, "vume: cannot write standard output: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    MakeFile("a.bak");
+    MakeFile("b.bak");
+    const std::string errors = base_ + "/errors";
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      if (chdir(drive_.c_str()) != 0) _exit(126);
+      const int input = open("/dev/null", O_RDONLY);
+      const int error =
+          open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int output = c.output == nullptr ? -1 : open(c.output, O_WRONLY);
+      dup2(input, STDIN_FILENO);
+      dup2(error, STDERR_FILENO);
+      if (output >= 0) {
+        dup2(output, STDOUT_FILENO);
+      } else {
+        close(STDOUT_FILENO);
+      }
+      close_range(3, ~0U, 0);
+      ExecProgram({"/b"});
+    }
+    input_ = -1;
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_FALSE(signalled_);
+    EXPECT_EQ(ReadWholeFile(errors), c.says);
+    // The banner's first flush fails: the run ends before the first file.
+    EXPECT_TRUE(Exists("a.bak"));
+    EXPECT_TRUE(Exists("b.bak"));
+  }
+}
+
+// A record that stops taking lines part way (a file that may grow no
+// further, as on a device that fills): every file deleted has its line in
+// the record, and the run ends there, saying why.
+TEST_F(PlainStatusTest, NoFileIsDeletedWithoutItsLineInTheRecord) {
+  constexpr int kFiles = 600;
+  for (int i = 0; i < kFiles; ++i) MakeFile("f" + std::to_string(i) + ".bak");
+  const std::string errors = base_ + "/errors";
+  child_ = fork();
+  if (child_ == 0) {
+    setsid();
+    if (chdir(drive_.c_str()) != 0) _exit(126);
+    const int input = open("/dev/null", O_RDONLY);
+    const int output =
+        open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
+    close_range(3, ~0U, 0);
+    StartSignalsAfresh({SIGXFSZ});  // the write fails instead
+    const struct rlimit size = {10000, 10000};
+    setrlimit(RLIMIT_FSIZE, &size);
+    ExecProgram({"/b"});
+  }
+  input_ = -1;
+  ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(Finish(), 1);
-  EXPECT_FALSE(signalled_);
-  // The banner's first flush fails: the run ends before the first file.
-  EXPECT_TRUE(Exists("a.bak"));
-  EXPECT_TRUE(Exists("b.bak"));
+  EXPECT_EQ(ReadWholeFile(errors),
+            "vume: cannot write standard output: File too large\n");
+  const std::string record = Output();
+  int deleted = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".bak";
+    if (Exists(name)) continue;
+    ++deleted;
+    EXPECT_NE(record.find("./" + name + " "), std::string::npos)
+        << name << " deleted without its line";
+  }
+  EXPECT_GT(deleted, 0);
+  EXPECT_LT(deleted, kFiles);
+}
+
+// Memory that runs out at any point, from the very start, ends the run
+// with its reason and status 1, never with an abort; with enough of it
+// the run ends as any other.
+TEST_F(PlainStatusTest, MemoryRunningOutAtTheStartIsTold) {
+  MakeFile("a.bak");
+  for (int allocations = 0; allocations < 1000; ++allocations) {
+    SCOPED_TRACE(allocations);
+    const std::string errors = base_ + "/errors";
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      if (chdir(drive_.c_str()) != 0) _exit(126);
+      setenv("VUME_TEST_ALLOCATIONS", std::to_string(allocations).c_str(), 1);
+      const int input = open("/dev/null", O_RDONLY);
+      const int output =
+          open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int error =
+          open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(input, STDIN_FILENO);
+      dup2(output, STDOUT_FILENO);
+      dup2(error, STDERR_FILENO);
+      close_range(3, ~0U, 0);
+      ExecProgram({"-n"}, VUME_STARVED_PROGRAM);
+    }
+    input_ = -1;
+    ASSERT_TRUE(WaitForExit());
+    const int status = Finish();
+    EXPECT_FALSE(signalled_);
+    if (status == 0) return;  // enough for the whole run
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadWholeFile(errors), "vume: out of memory\n");
+  }
+  ADD_FAILURE() << "the run never had enough";
 }
 }  // namespace
