@@ -11,6 +11,7 @@
 #include "platform/posix/process/standard_streams.h"
 #include "platform/posix/process/terminal_session.h"
 #include "platform/posix/process/way_out.h"
+#include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/terminal_traits.h"
 #include "platform/program.h"
 
@@ -76,6 +77,14 @@ int main(int argc, char** argv) {
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::PrepareWayOut();
-  session.console.Start(posix::OpenControllingTerminal());
+  if (posix::AsksForBatchMode(words) && !posix::StandardOutputIsTerminal()) {
+    // Nothing to ask, and the record goes elsewhere (vume -n | less, vume
+    // /b > log): the terminal is left alone, its keys to whoever reads
+    // it, and the record on standard output is all the run writes. Its
+    // own interrupt key still stops the run.
+    session.console.Start(-1, false);
+  } else {
+    session.console.Start(posix::OpenControllingTerminal());
+  }
   ProgramEntry();
 }

@@ -41,6 +41,8 @@ class TerminalTest : public ::testing::Test {
   std::unique_ptr<TmuxRun> run_;
 };
 
+// Bytes the pane's terminal (its device path) holds for reading.
+int BytesWaiting(const std::string& tty);
 // Number of times text stands in screen.
 int CountOf(const std::string& screen, const std::string& text);
 // "./sub/a.bak" -> "sub/a.bak": a path vume shows for a run started in the

@@ -1,9 +1,6 @@
 // The keyboard in a real terminal: keys that are no answer, the suspend
 // key at a question, and the keys that must act during a long batch run.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,16 +45,6 @@ TEST_F(TerminalTest, KeysWithoutACharacterAnswerOneQuestionAndKeepTheFile) {
     EXPECT_TRUE(Exists(HostPathOf(file))) << file;
   }
   EXPECT_FALSE(Exists(HostPathOf(last)));
-}
-
-// Bytes the pane's terminal holds for reading.
-int BytesWaiting(const std::string& tty) {
-  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  int waiting = -1;
-  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
-  close(fd);
-  return waiting;
 }
 
 // Typing vume, Enter and y at once, or y twice at a question: a key typed

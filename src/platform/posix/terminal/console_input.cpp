@@ -139,7 +139,8 @@ uint16_t ConsoleInput::TakeKeystroke() {
   return keystroke;
 }
 
-void ConsoleInput::Start() {
+void ConsoleInput::Start(bool keys) {
+  readsKeys_ = keys;
   decoder_.Reset();
   lines_ = AnswerLines();
   keys_.clear();
@@ -183,7 +184,7 @@ std::optional<uint8_t> ConsoleInput::ReadKeyCode() {
   ActOnResume();
   while (keys_.empty()) {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
-    if (inputEnded_) return kKeyCtrlC;
+    if (inputEnded_ || !readsKeys_) return kKeyCtrlC;
     if (WaitForBytes(MillisecondsLeftForPartialKey())) return std::nullopt;
     ActOnResume();
   }
@@ -201,7 +202,8 @@ uint16_t ConsoleInput::PeekWaitingKeystroke() {
   // Keys typed are taken in every few milliseconds, not at every look:
   // sooner than anyone sees, with no system call for most entries.
   const int64_t now = CoarseMilliseconds();
-  if (keys_.empty() && !inputEnded_ && now - lastLookMs_ >= kLookIntervalMs) {
+  if (keys_.empty() && !inputEnded_ && readsKeys_ &&
+      now - lastLookMs_ >= kLookIntervalMs) {
     lastLookMs_ = now;
     WaitForBytes(0);
   }

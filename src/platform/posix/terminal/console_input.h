@@ -34,7 +34,9 @@ class ConsoleInput {
   void OnCtrlC(void (*interrupt)()) { interrupt_ = interrupt; }
   bool CtrlCInterrupts() const { return interrupt_ != nullptr; }
 
-  void Start();
+  // keys: false when no key is ever read (nothing is asked): every peek
+  // finds none, and a read finds the input ended.
+  void Start(bool keys = true);
   // Bytes already read from the terminal (while asking it something): they
   // are taken as if typed now.
   void TakeTypedBytes(const std::string& bytes);
@@ -84,6 +86,7 @@ class ConsoleInput {
   // dropped when complete.
   bool partialKeyDropped_ = false;
   bool inputEnded_ = false;
+  bool readsKeys_ = true;
   std::atomic<bool> resumed_{false};  // set by a signal handler
   Clock::time_point partialSince_;
   int64_t lastLookMs_ = INT64_MIN / 2;  // when a peek last looked for keys

@@ -67,9 +67,13 @@ void Terminal::Start(int fd, bool ctrlCInterrupts) {
 int Terminal::OutputFd() const { return IsOpen() ? fd_ : STDOUT_FILENO; }
 int Terminal::InputFd() const { return IsOpen() ? fd_ : STDIN_FILENO; }
 
-bool Terminal::StandardOutputIsIt() const {
+bool StandardOutputIsTerminal() {
   // Only the controlling terminal answers with its foreground group.
-  return IsOpen() && tcgetpgrp(STDOUT_FILENO) != -1;
+  return tcgetpgrp(STDOUT_FILENO) != -1;
+}
+
+bool Terminal::StandardOutputIsIt() const {
+  return IsOpen() && StandardOutputIsTerminal();
 }
 
 int Terminal::Columns() const {

@@ -15,6 +15,9 @@ namespace posix {
 // The controlling terminal, /dev/tty, opened for reading and writing; -1
 // when the process has none.
 int OpenControllingTerminal();
+// Whether standard output is the controlling terminal itself (and not a
+// file, a pipe or another terminal).
+bool StandardOutputIsTerminal();
 
 class Terminal {
  public:
