@@ -33,11 +33,15 @@ TEST_F(TerminalTest, EachAnswerDecidesItsFile) {
   }
 }
 
-TEST_F(TerminalTest, TypedAheadKeysAnswerTheNextQuestionsInOrder) {
+// Each question takes the key typed while it stands (keys typed before it
+// are dropped: terminal_keys_test).
+TEST_F(TerminalTest, EachQuestionTakesTheKeyTypedAtIt) {
   for (const char* name : {"a.bak", "b.bak", "c.bak"}) MakeFile(name);
   TmuxRun& run = Start({"/e"});
-  WaitForQuestion(1);
-  run.Press({"y", "n", "y"});
+  for (int i = 0; i < 3; ++i) {
+    WaitForQuestion(i + 1);
+    run.Press({i == 1 ? "n" : "y"});
+  }
   ExpectCleanEnd();
   const std::string screen = run.Screen();
   const std::string answers[] = {"y", "n", "y"};
