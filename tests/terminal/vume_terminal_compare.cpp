@@ -7,10 +7,8 @@
 //   vume-terminal-compare [--keep] SCENARIO
 // Exit status: 0 same, 1 different, 2 harness error, 77 a scenario the
 // terminal cannot run (or no tmux). --keep leaves the temporary tree.
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +29,7 @@
 #include "staged_tree.h"
 #include "terminal_differences.h"
 #include "terminal_eligibility.h"
+#include "terminal_input.h"
 #include "terminal_keystrokes.h"
 #include "tmux/tmux_session.h"
 
@@ -199,15 +198,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
 
 // ---- The terminal's side ---------------------------------------------------
 
-// Bytes waiting to be read on the pane's terminal.
-int BytesWaiting(const std::string& tty) {
-  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  int waiting = -1;
-  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
-  close(fd);
-  return waiting;
-}
+using test_support::BytesWaiting;
 
 std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
   std::vector<std::string> result;

@@ -243,26 +243,18 @@ TEST_F(CommandLineRunTest, RefusalsGoToStandardErrorEscaped) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.says);
-    const std::string out = base_ + "/stdout";
-    const pid_t child = fork();
-    if (child == 0) {
-      setsid();
-      if (chdir(odd.c_str()) != 0) _exit(126);
-      const int input = open("/dev/null", O_RDONLY);
-      const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int errors =
-          open((base_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(input, STDIN_FILENO);
-      dup2(output, STDOUT_FILENO);
-      dup2(errors, STDERR_FILENO);
-      close_range(3, ~0U, 0);
-      ExecProgram(c.arguments);
-    }
+    PlainStart start;
+    start.directory = odd;
+    start.arguments = c.arguments;
+    start.output = base_ + "/stdout";
+    start.errors = base_ + "/stderr";
+    const pid_t child = StartWithoutTerminal(start);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
-    EXPECT_EQ(ReadWholeFile(out), "") << "nothing drawn: only the refusal";
+    EXPECT_EQ(ReadWholeFile(start.output), "")
+        << "nothing drawn: only the refusal";
     const std::string errors = ReadWholeFile(base_ + "/stderr");
     EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
     EXPECT_EQ(errors.find_first_of("\x1b\x07"), std::string::npos) << errors;
@@ -323,26 +315,15 @@ TEST_F(CommandLineRunTest, ShellExpandedNamesListEachDirectoryOnce) {
   arguments.push_back("/b");
   const std::string log = base_ + "/log";
   const std::string outputPath = base_ + "/output";
-  const pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    if (chdir(drive_.c_str()) != 0) _exit(126);
-    setenv("VUME_TEST_FAIL_CALL", "100", 1);
-    setenv("VUME_TEST_FAIL_ERROR", std::to_string(EIO).c_str(), 1);
-    setenv("VUME_TEST_LOG", log.c_str(), 1);
-    const int input = open("/dev/null", O_RDONLY);
-    const int output =
-        open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
-    close_range(3, ~0U, 0);
-    std::vector<char*> argv{const_cast<char*>(VUME_FAILING_PROGRAM)};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(VUME_FAILING_PROGRAM, argv.data());
-    _exit(127);
-  }
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = arguments;
+  start.program = VUME_FAILING_PROGRAM;
+  start.output = outputPath;
+  start.environment = {"VUME_TEST_FAIL_CALL=100",
+                       "VUME_TEST_FAIL_ERROR=" + std::to_string(EIO),
+                       "VUME_TEST_LOG=" + log};
+  const pid_t child = StartWithoutTerminal(start);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

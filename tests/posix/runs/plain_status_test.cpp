@@ -169,18 +169,12 @@ TEST_F(PlainStatusTest, EachEndingHasItsStatus) {
 // input does, instead of reading on at full speed.
 TEST_F(PlainStatusTest, InputWithoutLinesEndsTheRun) {
   MakeFile("a.bak");
-  child_ = fork();
-  if (child_ == 0) {
-    setsid();
-    if (chdir(drive_.c_str()) != 0) _exit(126);
-    const int input = open("/dev/zero", O_RDONLY);
-    const int output =
-        open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    StartSignalsAfresh({});
-    ExecProgram({"/e"});
-  }
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = {"/e"};
+  start.input = "/dev/zero";
+  start.output = output_;
+  child_ = StartWithoutTerminal(start);
   ASSERT_TRUE(WaitForExit()) << Output();
   EXPECT_EQ(Finish(), 130) << Output();
   EXPECT_TRUE(Exists("a.bak"));
@@ -382,30 +376,17 @@ TEST_F(PlainStatusTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
     SCOPED_TRACE(c.says);
     MakeFile("a.bak");
     MakeFile("b.bak");
-    const std::string errors = base_ + "/errors";
-    child_ = fork();
-    if (child_ == 0) {
-      setsid();
-      if (chdir(drive_.c_str()) != 0) _exit(126);
-      const int input = open("/dev/null", O_RDONLY);
-      const int error =
-          open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int output = c.output == nullptr ? -1 : open(c.output, O_WRONLY);
-      dup2(input, STDIN_FILENO);
-      dup2(error, STDERR_FILENO);
-      if (output >= 0) {
-        dup2(output, STDOUT_FILENO);
-      } else {
-        close(STDOUT_FILENO);
-      }
-      close_range(3, ~0U, 0);
-      ExecProgram({"/b"});
-    }
+    PlainStart start;
+    start.directory = drive_;
+    start.arguments = {"/b"};
+    start.output = c.output == nullptr ? "" : c.output;
+    start.errors = base_ + "/errors";
+    child_ = StartWithoutTerminal(start);
     input_ = -1;
     ASSERT_TRUE(WaitForExit());
     EXPECT_EQ(Finish(), 1);
     EXPECT_FALSE(signalled_);
-    EXPECT_EQ(ReadWholeFile(errors), c.says);
+    EXPECT_EQ(ReadWholeFile(start.errors), c.says);
     // The banner's first flush fails: the run ends before the first file.
     EXPECT_TRUE(Exists("a.bak"));
     EXPECT_TRUE(Exists("b.bak"));
@@ -418,28 +399,18 @@ TEST_F(PlainStatusTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
 TEST_F(PlainStatusTest, NoFileIsDeletedWithoutItsLineInTheRecord) {
   constexpr int kFiles = 600;
   for (int i = 0; i < kFiles; ++i) MakeFile("f" + std::to_string(i) + ".bak");
-  const std::string errors = base_ + "/errors";
-  child_ = fork();
-  if (child_ == 0) {
-    setsid();
-    if (chdir(drive_.c_str()) != 0) _exit(126);
-    const int input = open("/dev/null", O_RDONLY);
-    const int output =
-        open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(error, STDERR_FILENO);
-    close_range(3, ~0U, 0);
-    StartSignalsAfresh({SIGXFSZ});  // the write fails instead
-    const struct rlimit size = {10000, 10000};
-    setrlimit(RLIMIT_FSIZE, &size);
-    ExecProgram({"/b"});
-  }
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = {"/b"};
+  start.output = output_;
+  start.errors = base_ + "/errors";
+  start.ignored = {SIGXFSZ};  // the write fails instead
+  start.fileSizeLimit = 10000;
+  child_ = StartWithoutTerminal(start);
   input_ = -1;
   ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(Finish(), 1);
-  EXPECT_EQ(ReadWholeFile(errors),
+  EXPECT_EQ(ReadWholeFile(start.errors),
             "vume: cannot write standard output: File too large\n");
   const std::string record = Output();
   int deleted = 0;
@@ -461,30 +432,22 @@ TEST_F(PlainStatusTest, MemoryRunningOutAtTheStartIsTold) {
   MakeFile("a.bak");
   for (int allocations = 0; allocations < 1000; ++allocations) {
     SCOPED_TRACE(allocations);
-    const std::string errors = base_ + "/errors";
-    child_ = fork();
-    if (child_ == 0) {
-      setsid();
-      if (chdir(drive_.c_str()) != 0) _exit(126);
-      setenv("VUME_TEST_ALLOCATIONS", std::to_string(allocations).c_str(), 1);
-      const int input = open("/dev/null", O_RDONLY);
-      const int output =
-          open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int error =
-          open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(input, STDIN_FILENO);
-      dup2(output, STDOUT_FILENO);
-      dup2(error, STDERR_FILENO);
-      close_range(3, ~0U, 0);
-      ExecProgram({"-n"}, VUME_STARVED_PROGRAM);
-    }
+    PlainStart start;
+    start.directory = drive_;
+    start.arguments = {"-n"};
+    start.program = VUME_STARVED_PROGRAM;
+    start.output = output_;
+    start.errors = base_ + "/errors";
+    start.environment = {"VUME_TEST_ALLOCATIONS=" +
+                         std::to_string(allocations)};
+    child_ = StartWithoutTerminal(start);
     input_ = -1;
     ASSERT_TRUE(WaitForExit());
     const int status = Finish();
     EXPECT_FALSE(signalled_);
     if (status == 0) return;  // enough for the whole run
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(ReadWholeFile(errors), "vume: out of memory\n");
+    EXPECT_EQ(ReadWholeFile(start.errors), "vume: out of memory\n");
   }
   ADD_FAILURE() << "the run never had enough";
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,15 +28,6 @@ std::string WhereThreadsWait(pid_t pid) {
   return where;
 }
 }  // namespace
-
-int BytesWaiting(const std::string& tty) {
-  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  int waiting = -1;
-  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
-  close(fd);
-  return waiting;
-}
 
 int CountOf(const std::string& screen, const std::string& text) {
   int count = 0;

@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "terminal_input.h"
 #include "tmux/tmux_session.h"
+
+using test_support::BytesWaiting;
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -41,8 +44,6 @@ class TerminalTest : public ::testing::Test {
   std::unique_ptr<TmuxRun> run_;
 };
 
-// Bytes the pane's terminal (its device path) holds for reading.
-int BytesWaiting(const std::string& tty);
 // Number of times text stands in screen.
 int CountOf(const std::string& screen, const std::string& text);
 // "./sub/a.bak" -> "sub/a.bak": a path vume shows for a run started in the
