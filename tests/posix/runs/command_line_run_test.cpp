@@ -309,7 +309,9 @@ TEST_F(CommandLineRunTest, ShellExpandedNamesListEachDirectoryOnce) {
   constexpr int kNames = 2000;
   std::vector<std::string> arguments;
   for (int i = 0; i < kNames; ++i) {
-    arguments.push_back("f" + std::to_string(i) + ".bak");
+    // Appended: g++ 12 at -O3 warns wrongly (-Wrestrict) about the insert
+    // that "f" + a temporary makes.
+    arguments.push_back(std::string("f").append(std::to_string(i)) + ".bak");
     Make(arguments.back());
   }
   arguments.push_back("/b");
@@ -320,9 +322,10 @@ TEST_F(CommandLineRunTest, ShellExpandedNamesListEachDirectoryOnce) {
   start.arguments = arguments;
   start.program = VUME_FAILING_PROGRAM;
   start.output = outputPath;
-  start.environment = {"VUME_TEST_FAIL_CALL=100",
-                       "VUME_TEST_FAIL_ERROR=" + std::to_string(EIO),
-                       "VUME_TEST_LOG=" + log};
+  start.environment = {
+      "VUME_TEST_FAIL_CALL=100",
+      std::string("VUME_TEST_FAIL_ERROR=").append(std::to_string(EIO)),
+      "VUME_TEST_LOG=" + log};
   const pid_t child = StartWithoutTerminal(start);
   int status = 0;
   waitpid(child, &status, 0);

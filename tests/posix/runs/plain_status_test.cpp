@@ -398,7 +398,14 @@ TEST_F(PlainStatusTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
 // the record, and the run ends there, saying why.
 TEST_F(PlainStatusTest, NoFileIsDeletedWithoutItsLineInTheRecord) {
   constexpr int kFiles = 600;
-  for (int i = 0; i < kFiles; ++i) MakeFile("f" + std::to_string(i) + ".bak");
+  // Appended, not "f" + a temporary: g++ 12 at -O3 warns wrongly
+  // (-Wrestrict) about the insert operator+ makes of that.
+  auto nameOf = [](int i) {
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'f');
+    return name += ".bak";
+  };
+  for (int i = 0; i < kFiles; ++i) MakeFile(nameOf(i));
   PlainStart start;
   start.directory = drive_;
   start.arguments = {"/b"};
@@ -415,7 +422,7 @@ TEST_F(PlainStatusTest, NoFileIsDeletedWithoutItsLineInTheRecord) {
   const std::string record = Output();
   int deleted = 0;
   for (int i = 0; i < kFiles; ++i) {
-    const std::string name = "f" + std::to_string(i) + ".bak";
+    const std::string name = nameOf(i);
     if (Exists(name)) continue;
     ++deleted;
     EXPECT_NE(record.find("./" + name + " "), std::string::npos)
@@ -438,8 +445,8 @@ TEST_F(PlainStatusTest, MemoryRunningOutAtTheStartIsTold) {
     start.program = VUME_STARVED_PROGRAM;
     start.output = output_;
     start.errors = base_ + "/errors";
-    start.environment = {"VUME_TEST_ALLOCATIONS=" +
-                         std::to_string(allocations)};
+    start.environment = {std::string("VUME_TEST_ALLOCATIONS=")
+                             .append(std::to_string(allocations))};
     child_ = StartWithoutTerminal(start);
     input_ = -1;
     ASSERT_TRUE(WaitForExit());
