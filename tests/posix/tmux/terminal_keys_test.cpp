@@ -12,9 +12,12 @@
 
 namespace {
 // The run has ended and left the terminal as it found it; the status is
-// not looked at here.
+// not looked at here. A long batch run may still have most of its files
+// to delete, under a sanitizer on a busy machine for a minute or more.
 void ExpectEndedAndRestored(const TmuxRun& run) {
-  ASSERT_TRUE(run.WaitForEnd()) << "the run did not end:\n" << run.Screen();
+  ASSERT_TRUE(run.WaitForEnd(std::chrono::seconds(300)))
+      << "the run did not end:\n"
+      << run.Screen();
   EXPECT_EQ(run.SettingsAfter(), run.SettingsBefore());
 }
 
