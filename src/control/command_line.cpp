@@ -129,15 +129,23 @@ void TakeOptions() {
   }
 }
 
-bool IsRefusedInBatchMode() {
+// extension: upper case, without its dot.
+template <TextSize Capacity>
+bool IsRefusedInBatchMode(const CountedString<Capacity>& extension) {
   for (const char* type : kBatchRefusedTypes) {
-    if (TextEqualsLiteral(TargetExtension, type)) return true;
+    if (TextEqualsLiteral(extension, type)) return true;
   }
-  if (TargetExtension.length == 0 && DosProgramsHaveNoExtension()) return true;
-  return FindChar(TargetExtension, '*') != 0 ||
-         FindChar(TargetExtension, '?') != 0;
+  if (extension.length == 0 && DosProgramsHaveNoExtension()) return true;
+  return FindChar(extension, '*') != 0 || FindChar(extension, '?') != 0;
 }
 }  // namespace
+
+bool BatchModeRefuses(const uint8_t* extension, uint8_t length) {
+  Text text;
+  ClearText(text);
+  AppendChars(text, extension, length);
+  return IsRefusedInBatchMode(UpCaseString(text));
+}
 
 void ShowUsageWhenDue() {
   const Text first = Argument(1);
@@ -157,7 +165,7 @@ void SettleRunSettings() {
 }
 
 void RefuseIllegalBatchMode() {
-  if (!BatchMode || !IsRefusedInBatchMode()) return;
+  if (!BatchMode || !IsRefusedInBatchMode(TargetExtension)) return;
   UseAttr(ColourScheme.ErrorAttr);
   ConsoleWriteChar(kBell);
   WriteLiteral(kRefusal);

@@ -51,6 +51,8 @@ void ExitHandler() {
   EndProcess(RunExitStatus());
 }
 
+uint8_t FailureAttr() { return ColourScheme.ErrorAttr; }
+
 void ShowRunSummary(const uint8_t* text, uint8_t length, bool somethingFailed) {
   // The error colour when something failed, as the failure's own lines.
   UseAttr(somethingFailed ? ColourScheme.ErrorAttr : ColourScheme.BrightAttr);

@@ -37,11 +37,21 @@ void ResetExitPath();
                                      void (*write)(const uint8_t* codes,
                                                    uint8_t count));
 
+// Whether batch mode refuses the extension (code page 437, without its
+// dot, any letter case): program and system file types and wildcards, as
+// the run itself refuses them. A back-end that reads its command line
+// ahead of the run asks this to refuse before anything is shown.
+bool BatchModeRefuses(const uint8_t* extension, uint8_t length);
+
 // Whether Ctrl-C or Ctrl-Break ended the run; a later ending the handler
 // asks for does not change it.
 bool StoppedByUser();
 // How many handlers the exit path has called in this process.
 uint8_t ExitHandlersCalled();
+
+// The colour the run draws its failures in (the error colour), for a
+// back-end that shows more of its lines so.
+uint8_t FailureAttr();
 
 // Writes a back-end's closing line about the run (see ReportRunTotals) on
 // a line of its own: in the error colour when somethingFailed, else in the

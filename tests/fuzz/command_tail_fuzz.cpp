@@ -171,9 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       static_cast<int>(words.size()), argv.data(), location, drive);
   using Action = posix::CommandRequest::Action;
   using Drive = posix::CommandRequest::Drive;
-  if (request.action != Action::kRun || request.drive == Drive::kUnmount) {
-    return 0;
-  }
+  if (request.action != Action::kRun) return 0;
   // Where drive C:'s root now stands, below the first one.
   std::string driveRoot;
   if (request.drive == Drive::kMoveTo) {

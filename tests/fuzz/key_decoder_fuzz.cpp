@@ -5,18 +5,28 @@
 // before its introducer is complete: until then a lone Esc is the Esc key
 // and Esc [ is Alt-[, as no decoder can tell them from an answer's start.
 // Arbitrary bytes before and after also check that no input crashes it;
-// only the keys before hold no "]" or "?", so that they leave no answer of
-// their own open (an answer's start would end it).
+// only the keys before hold nothing that opens an answer of their own ("]"
+// and "?", the final bytes of the other control strings, the 8-bit codes
+// and the UTF-8 lead byte of those), so that they leave none open.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/posix/terminal/key_decoder.h"
 
 namespace {
-enum class AnswerKind { kStringEndedByBell, kStringEndedByEscape, kQueryCsi };
+enum class AnswerKind {
+  kStringEndedByBell,
+  kStringEndedByEscape,
+  kQueryCsi,
+  kDeviceString,        // DCS: ESC P ... ESC backslash
+  kEightBitString,      // DCS as its 8-bit codes: 90h ... 9Ch
+  kEightBitUtf8String,  // the same in UTF-8: C2 90 ... C2 9C
+};
+constexpr int kLastKind = static_cast<int>(AnswerKind::kEightBitUtf8String);
 
 struct Stream {
   posix::KeyDecoder decoder;
@@ -32,40 +42,75 @@ struct Stream {
 
 // Keys typed before the answer: bytes that cannot open an answer.
 std::string KeysBefore(std::string bytes) {
-  std::erase_if(bytes, [](char byte) { return byte == ']' || byte == '?'; });
+  std::erase_if(bytes, [](char byte) {
+    const auto code = static_cast<uint8_t>(byte);
+    return std::string_view("]?PX^_").find(byte) != std::string_view::npos ||
+           (code >= 0x80 && code <= 0x9F) || code == 0xC2;
+  });
   return bytes;
 }
 
-// The bytes that mark an answer as one: ESC ] and ESC [ ?.
+// The bytes that mark an answer as one: ESC ], ESC [ ?, ESC P, 90h, C2 90.
 size_t IntroducerLength(AnswerKind kind) {
-  return kind == AnswerKind::kQueryCsi ? 3 : 2;
+  switch (kind) {
+    case AnswerKind::kQueryCsi:
+      return 3;
+    case AnswerKind::kEightBitString:
+      return 1;
+    default:
+      return 2;
+  }
 }
 
-// An answer as a terminal sends one to the program's queries: an OSC
-// string (ESC ] ... BEL or ESC \) or a CSI with "?" first (ESC [ ? ... c).
+// An answer as a terminal sends one, to the program's queries or to
+// another program's: an OSC string (ESC ] ... BEL or ESC \), a CSI with
+// "?" first (ESC [ ? ... c), a DCS in each of its forms.
 std::string Answer(AnswerKind kind, const std::string& body) {
-  std::string answer = "\x1b";
   if (kind == AnswerKind::kQueryCsi) {
-    answer += "[?";
+    std::string answer = "\x1b[?";
     for (const char byte : body)  // parameter bytes only: 0x30 to 0x3F
       answer += static_cast<char>(0x30 | (byte & 0x0F));
     return answer + "c";
   }
-  // No control byte but its end: a terminal sends none inside, and one
-  // there is a key typed meanwhile (Ctrl-C must get through), which ends
-  // the answer and counts.
-  answer += ']';
-  for (const char byte : body) {
-    if (static_cast<uint8_t>(byte) >= 0x20) answer += byte;
+  // Whatever the body holds but what would end it early: ESC (a backslash
+  // may follow), BEL in an OSC, the 8-bit terminator in an 8-bit string
+  // and its UTF-8 lead in one written in UTF-8.
+  const char* opening = "\x1b]";
+  const char* closing = "\x1b\\";
+  std::string_view ending = "\x1b\a";
+  switch (kind) {
+    case AnswerKind::kStringEndedByBell:
+      closing = "\a";
+      break;
+    case AnswerKind::kDeviceString:
+      opening = "\x1bP";
+      ending = "\x1b";
+      break;
+    case AnswerKind::kEightBitString:
+      opening = "\x90";
+      closing = "\x9C";
+      ending = "\x1b\x9C";
+      break;
+    case AnswerKind::kEightBitUtf8String:
+      opening = "\xC2\x90";
+      closing = "\xC2\x9C";
+      ending = "\x1b\xC2";
+      break;
+    default:
+      break;
   }
-  return kind == AnswerKind::kStringEndedByBell ? answer + "\a"
-                                                : answer + "\x1b\\";
+  std::string answer = opening;
+  for (const char byte : body) {
+    if (ending.find(byte) == std::string_view::npos) answer += byte;
+  }
+  return answer + closing;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  const auto kind = static_cast<AnswerKind>(input.ConsumeIntegralInRange(0, 2));
+  const auto kind =
+      static_cast<AnswerKind>(input.ConsumeIntegralInRange(0, kLastKind));
   // 0: never; n: the wait runs out after every nth byte of the answer.
   const size_t expireEvery = input.ConsumeIntegralInRange<size_t>(0, 8);
   const std::string before = KeysBefore(input.ConsumeRandomLengthString(64));

@@ -3,10 +3,11 @@
 // request:
 //   action run|version|refuse
 //   help yes|no
-//   drive keep|move|unmount
+//   drive keep|move
 //   at HOST-PATH            (for move)
 //   tail TEXT               (code page 437)
 //   refusal TEXT
+//   refusal-status N        (3, or 2 for a start that cannot be searched)
 //   shown-start TEXT        (how paths are shown: UTF-8)
 //   start-levels N
 #include <stdio.h>
@@ -25,14 +26,12 @@ int main(int argc, char** argv) {
   const char* action = request.action == Action::kRun       ? "run"
                        : request.action == Action::kVersion ? "version"
                                                             : "refuse";
-  const char* drive = request.drive == Drive::kKeep     ? "keep"
-                      : request.drive == Drive::kMoveTo ? "move"
-                                                        : "unmount";
+  const char* drive = request.drive == Drive::kKeep ? "keep" : "move";
   printf(
       "action %s\nhelp %s\ndrive %s\nat %s\ntail %s\nrefusal %s\n"
-      "shown-start %s\nstart-levels %zu\n",
+      "refusal-status %d\nshown-start %s\nstart-levels %zu\n",
       action, request.help ? "yes" : "no", drive, request.driveHostPath.c_str(),
-      request.tail.c_str(), request.refusal.c_str(), request.shownStart.c_str(),
-      request.startLevels);
+      request.tail.c_str(), request.refusal.c_str(), request.refusalStatus,
+      request.shownStart.c_str(), request.startLevels);
   return 0;
 }

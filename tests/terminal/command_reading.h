@@ -13,11 +13,11 @@ namespace terminal {
 
 struct CommandReading {
   bool refused = false;
-  bool help = false;       // the usage, then the terminal build's Linux help
-  std::string refusal;     // what vume writes before it ends with status 3
-  bool unmounted = false;  // the start directory is missing: no drive
-  std::string movedTo;     // drive C: moved to this DOS path ("C:\V1.2")
-  std::string tail;        // code page 437, as the core reads it
+  bool help = false;          // the usage, then the terminal build's Linux help
+  std::string refusal;        // what vume writes on standard error
+  std::string refusalStatus;  // what it then ends with: 3, or 2
+  std::string movedTo;        // drive C: moved to this DOS path ("C:\V1.2")
+  std::string tail;           // code page 437, as the core reads it
   // How the terminal build shows paths: the start directory as the user
   // knows it (code page 437 here), and how many names its DOS path has.
   std::string shownStart;
@@ -33,7 +33,7 @@ sim::Scenario MovedDrive(const sim::Scenario& scenario,
                          const std::string& movedTo);
 
 // Hands the machine's core the request the terminal build makes of the
-// command: its tail, and no drive when the start directory is missing.
+// command: its tail.
 void ActAsTerminalBuild(const CommandReading& reading, sim::VirtualPc& pc);
 
 }  // namespace terminal

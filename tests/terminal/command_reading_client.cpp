@@ -71,9 +71,9 @@ CommandReading ReadCommandLine(const std::string& drive,
   CommandReading reading;
   reading.refused = Value(output, "action") == "refuse";
   reading.refusal = Value(output, "refusal");
+  reading.refusalStatus = Value(output, "refusal-status");
   reading.help = Value(output, "help") == "yes";
   const std::string placed = Value(output, "drive");
-  reading.unmounted = placed == "unmount";
   if (placed == "move") reading.movedTo = DosPathOf(Value(output, "at"));
   reading.tail = Value(output, "tail");
   reading.shownStart = Cp437Of(Value(output, "shown-start"));
@@ -100,7 +100,6 @@ void ActAsTerminalBuild(const CommandReading& reading, sim::VirtualPc& pc) {
   };
   pc.dos.commandTail = " " + reading.tail;
   pc.dos.programsHaveNoExtension = true;
-  if (reading.unmounted) pc.dos.drives['C'].notReady = true;
 }
 
 }  // namespace terminal

@@ -25,6 +25,26 @@ bool HasCtrlC(const std::vector<uint16_t>& keys) {
                      [](uint16_t key) { return IsKey(key, kCtrlC); });
 }
 
+// Whether the characters before the cursor, back across a wrapped row,
+// end a question.
+bool CursorAfterQuestion(const sim::Screen& screen) {
+  static constexpr char kQuestionEnd[] = "? [Y/N] ";
+  int row = screen.cursorRow;
+  int column = screen.cursorColumn;
+  for (int i = sizeof kQuestionEnd - 2; i >= 0; --i) {
+    if (column == 0) {
+      if (row == 0) return false;
+      --row;
+      column = screen.Columns();
+    }
+    --column;
+    if (screen.CharAt(row, column) != static_cast<uint8_t>(kQuestionEnd[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The keys typed ahead: those before the first Esc.
 std::vector<uint16_t> TypedAhead(const std::vector<uint16_t>& keys) {
   const auto esc = std::find_if(keys.begin(), keys.end(),
@@ -37,6 +57,13 @@ bool CtrlCTypedAheadAsBreak(const sim::Scenario& scenario, sim::VirtualPc& pc) {
   if (!HasCtrlC(TypedAhead(scenario.keys))) return false;
   pc.events.breakBeforeConsoleCall = 1;
   return true;
+}
+
+void NoteAnswerKeys(sim::VirtualPc& pc, std::vector<bool>& answers) {
+  answers.clear();
+  pc.keyTaken = [&answers](const sim::Screen& screen) {
+    answers.push_back(CursorAfterQuestion(screen));
+  };
 }
 
 bool CtrlCAfterEsc(const std::vector<uint16_t>& keys) {

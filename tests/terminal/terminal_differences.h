@@ -28,6 +28,12 @@ bool AddLinuxHelp(sim::VirtualPc& pc, const sim::Outcome& outcome);
 // does. Arms that Ctrl-Break on pc; returns whether the rule applies.
 bool CtrlCTypedAheadAsBreak(const sim::Scenario& scenario, sim::VirtualPc& pc);
 
+// In a terminal no key typed before a question is drawn answers it (the
+// keys waiting are dropped), so a key a question reads is typed only once
+// vume waits at it. Sets up pc to note in answers, by position, each key
+// a question reads: one taken while the cursor stands after "? [Y/N] ".
+void NoteAnswerKeys(sim::VirtualPc& pc, std::vector<bool>& answers);
+
 // Whether a Ctrl-C comes after an Esc (typed once vume waits, rule 9 of
 // KNOWN-DIFFERENCES): vume ends the run when it reads it, which no
 // console call of the PC's marks.

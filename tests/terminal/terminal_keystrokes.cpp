@@ -67,16 +67,22 @@ std::optional<std::string> TerminalBytes(uint16_t keystroke) {
   return std::string(utf8, CodePage437ToUtf8(character, utf8));
 }
 
-std::vector<std::string> KeyBursts(const std::vector<uint16_t>& keys) {
+std::vector<std::string> KeyBursts(const std::vector<uint16_t>& keys,
+                                   const std::vector<bool>& answers) {
   const std::string esc(1, static_cast<char>(kEsc));
   std::vector<std::string> bursts(1);
-  for (const uint16_t key : keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const uint16_t key = keys[i];
     const std::optional<std::string> bytes = TerminalBytes(key);
     if (!bytes) {
       throw std::invalid_argument("no terminal key for " +
                                   sim::NameOfKeystroke(key));
     }
     if (*bytes != esc) {
+      const bool answer = i < answers.size() && answers[i];
+      if (answer && (bursts.size() == 1 || !bursts.back().empty())) {
+        bursts.emplace_back();
+      }
       bursts.back() += *bytes;
       continue;
     }

@@ -62,4 +62,29 @@ TEST(KeyBursts, EscAlwaysGoesAlone) {
   }
   EXPECT_THROW(terminal::KeyBursts({Key("Ctrl-Z")}), std::invalid_argument);
 }
+
+// A key that answers a question is typed once vume waits at it, with the
+// keys read before the next question (Ctrl-S, Ctrl-Q) after it.
+TEST(KeyBursts, AnAnswerWaitsForItsQuestion) {
+  using Bursts = std::vector<std::string>;
+  const struct {
+    std::vector<const char*> keys;
+    std::vector<bool> answers;
+    Bursts bursts;
+  } kCases[] = {
+      {{"y", "n"}, {true, true}, {"", "y", "n"}},
+      {{"Ctrl-S", "y", "Ctrl-Q", "n"},
+       {false, false, false, true},
+       {"\x13y\x11", "n"}},
+      {{"n", "Ctrl-S", "y", "Ctrl-Q", "Y"},
+       {true, false, false, false, true},
+       {"", "n\x13y\x11", "Y"}},
+      {{"y", "Esc", "n"}, {true, true, true}, {"", "y", "\x1b", "n"}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<uint16_t> keys;
+    for (const char* key : c.keys) keys.push_back(Key(key));
+    EXPECT_EQ(terminal::KeyBursts(keys, c.answers), c.bursts) << c.keys[0];
+  }
+}
 }  // namespace

@@ -7,10 +7,8 @@
 //   vume-terminal-compare [--keep] SCENARIO
 // Exit status: 0 same, 1 different, 2 harness error, 77 a scenario the
 // terminal cannot run (or no tmux). --keep leaves the temporary tree.
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +29,7 @@
 #include "staged_tree.h"
 #include "terminal_differences.h"
 #include "terminal_eligibility.h"
+#include "terminal_input.h"
 #include "terminal_keystrokes.h"
 #include "tmux/tmux_session.h"
 
@@ -132,24 +131,27 @@ std::vector<std::string> FilesLeft(const std::vector<std::string>& staged,
 }
 
 // A command line the terminal build refuses before it starts: the reason
-// on the terminal, status 3, nothing touched.
-RunResult Refused(const sim::Screen& startScreen, const std::string& refusal,
+// on the terminal, its status, nothing touched.
+RunResult Refused(const sim::Screen& startScreen,
+                  const terminal::CommandReading& reading,
                   const std::vector<std::string>& staged) {
   sim::Screen screen = startScreen;
-  for (const char c : "vume: " + refusal + "\r\n") {
+  for (const char c : "vume: " + reading.refusal + "\r\n") {
     screen.Teletype(static_cast<uint8_t>(c));
   }
   printf(
       "known difference applied: a command line refused before the "
       "start\n");
-  return {ScreenRows(screen), "3", staged};
+  return {ScreenRows(screen), reading.refusalStatus, staged};
 }
 
 // The virtual PC's run of the request the terminal build's core gets,
 // with the terminal build's own differences applied.
+// answers: which of the keys (by position) a question read.
 RunResult RunOnVirtualPc(const sim::Scenario& scenario,
                          const terminal::CommandReading& reading,
-                         const std::vector<std::string>& staged) {
+                         const std::vector<std::string>& staged,
+                         std::vector<bool>& answers) {
   const sim::Scenario run =
       reading.movedTo.empty() ? scenario
                               : terminal::MovedDrive(scenario, reading.movedTo);
@@ -170,6 +172,8 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
     printf(
         "known difference applied: a Ctrl-C typed ahead ends the run at "
         "once, as Ctrl-Break\n");
+  } else {
+    terminal::NoteAnswerKeys(*pc, answers);
   }
   const sim::Outcome outcome = sim::RunProgram(*pc);
   if (terminal::AddRunSummary(*pc)) {
@@ -194,15 +198,7 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
 
 // ---- The terminal's side ---------------------------------------------------
 
-// Bytes waiting to be read on the pane's terminal.
-int BytesWaiting(const std::string& tty) {
-  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  int waiting = -1;
-  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
-  close(fd);
-  return waiting;
-}
+using test_support::BytesWaiting;
 
 std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
   std::vector<std::string> result;
@@ -354,12 +350,18 @@ int Compare(const std::string& path, bool keep) {
   const std::vector<std::string> arguments = Arguments(scenario);
   const terminal::CommandReading reading =
       terminal::ReadCommandLine(drive, arguments);
-  const RunResult expected = reading.refused
-                                 ? Refused(startScreen, reading.refusal, staged)
-                                 : RunOnVirtualPc(ordered, reading, staged);
+  std::vector<bool> answers;
+  const RunResult expected =
+      reading.refused ? Refused(startScreen, reading, staged)
+                      : RunOnVirtualPc(ordered, reading, staged, answers);
+  if (std::find(answers.begin(), answers.end(), true) != answers.end()) {
+    printf(
+        "known difference applied: each key a question reads is typed once "
+        "vume waits at it\n");
+  }
   const RunResult actual =
-      RunInTerminal(arguments, terminal::KeyBursts(ordered.keys), startScreen,
-                    expected, drive, state);
+      RunInTerminal(arguments, terminal::KeyBursts(ordered.keys, answers),
+                    startScreen, expected, drive, state);
 
   const bool same = expected.rows == actual.rows &&
                     expected.status == actual.status &&

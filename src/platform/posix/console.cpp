@@ -7,6 +7,7 @@
 #include "platform/posix/process/console_break.h"
 #include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/terminal_session.h"
+#include "platform/program.h"
 
 namespace {
 posix::TerminalSession& Session() { return *posix::InstalledSession(); }
@@ -44,18 +45,19 @@ void ConsoleSetBreakChecking(bool on) { Session().breakChecking = on; }
 
 void ConsoleSetTextAttr(uint8_t attr) {
   // A path is drawn in the colour it was written in.
-  TheConsole().output.SetTextColour(attr);
+  posix::Console& console = TheConsole();
+  console.output.SetTextColour(Session().failureLine ? FailureAttr() : attr);
 }
 
-void ConsoleWriteChar(uint8_t code) {
-  TheConsole().output.DrawCode(code);
-  posix::NoteWritten(&code, 1);
-  ActOnBreak();
-}
+void ConsoleWriteChar(uint8_t code) { ConsoleWriteText(&code, 1); }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   TheConsole().output.DrawCodes(codes, count);
   posix::NoteWritten(codes, count);
+  // A failure's result line ends here.
+  if (count != 0 && codes[count - 1] == kLineFeed) {
+    Session().failureLine = false;
+  }
   ActOnBreak();
 }
 
@@ -75,6 +77,11 @@ uint8_t ConsoleCursorRow() { return TheConsole().screen.CursorRow(); }
 
 uint8_t ConsoleReadKey() {
   TheConsole().output.Flush();
+  // The question stands on the screen now: a key typed before it, by
+  // mistake or a moment too soon, never answers it.
+  if (posix::QuestionAwaitsAnswer()) {
+    TheConsole().input.DropKeysBeforeQuestion();
+  }
   for (;;) {
     ActOnBreak();
     if (const auto key = TheConsole().input.ReadKeyCode()) {

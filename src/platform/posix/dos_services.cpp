@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/process/run_progress.h"
+#include "platform/posix/process/terminal_session.h"
 #include "platform/posix/process/way_out.h"
 
 namespace {
@@ -45,10 +46,20 @@ uint16_t DosFindNext() {
 }
 
 uint16_t DosDeleteFile(const char* path) {
+  posix::TerminalSession* session = posix::InstalledSession();
+  // The file's line is on standard output before the file goes; if it
+  // cannot be, the run ends here.
+  if (session != nullptr && installed != nullptr &&
+      !installed->RehearsesDeletions()) {
+    session->console.output.FlushStandardOutput();
+  }
   const uint16_t code = installed == nullptr
                             ? kDosPathNotFound
                             : Checked(installed->DeleteFile(path));
   posix::NoteDeletion(code);
+  if (session != nullptr && posix::DeletionFailed(code)) {
+    session->failureLine = true;
+  }
   return code;
 }
 

@@ -1,19 +1,23 @@
 // Vume in a terminal: the directory it is started in is drive C:.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/drive/dos_drive.h"
 #include "platform/posix/host/shown_text.h"
 #include "platform/posix/process/stack_room.h"
+#include "platform/posix/process/standard_streams.h"
 #include "platform/posix/process/terminal_session.h"
+#include "platform/posix/process/way_out.h"
+#include "platform/posix/terminal/terminal.h"
 #include "platform/posix/terminal/terminal_traits.h"
 #include "platform/program.h"
 
 namespace {
 void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   using Drive = posix::CommandRequest::Drive;
-  if (request.drive == Drive::kUnmount) drive.Unmount();
   if (request.drive == Drive::kMoveTo) drive.MoveRootTo(request.driveHostPath);
   if (!request.startNames.empty()) {
     drive.names().KnowStartDirectory(request.startNames, request.startHostPath);
@@ -26,12 +30,16 @@ void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
 // --version: one line, as other command-line tools print it.
 int ShowVersion() {
   const bool written = printf("vume %s\n", VUME_VERSION) > 0;
-  return fflush(stdout) == 0 && written ? kStatusNothingFailed
-                                        : kStatusSomethingFailed;
+  if (fflush(stdout) == 0 && written) return kStatusNothingFailed;
+  fprintf(stderr, "vume: cannot write standard output: %s\n",
+          strerrordesc_np(errno));
+  return kStatusSomethingFailed;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  posix::EndStartOnOutOfMemory();
+  posix::HoldClosedStandardStreams();
   posix::MeasureStack();
   // Names and words shown escaped as the locale can show them.
   posix::ShowTextAsUtf8(posix::LocaleIsUtf8());
@@ -52,7 +60,7 @@ int main(int argc, char** argv) {
   }
   if (request.action == posix::CommandRequest::Action::kRefuse) {
     fprintf(stderr, "vume: %s\n", request.refusal.c_str());
-    return kStatusCommandRefused;
+    return request.refusalStatus;
   }
   if (request.action == posix::CommandRequest::Action::kVersion) {
     return ShowVersion();
@@ -69,6 +77,14 @@ int main(int argc, char** argv) {
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::PrepareWayOut();
-  session.console.Start(posix::OpenControllingTerminal());
+  if (posix::AsksForBatchMode(words) && !posix::StandardOutputIsTerminal()) {
+    // Nothing to ask, and the record goes elsewhere (vume -n | less, vume
+    // /b > log): the terminal is left alone, its keys to whoever reads
+    // it, and the record on standard output is all the run writes. Its
+    // own interrupt key still stops the run.
+    session.console.Start(-1, false);
+  } else {
+    session.console.Start(posix::OpenControllingTerminal());
+  }
   ProgramEntry();
 }

@@ -128,6 +128,7 @@ uint8_t ConsoleReadKey() {
   if (keyboard.buffer.empty()) throw sim::KeyboardEmpty{};
   const uint16_t keystroke = keyboard.buffer.front();
   keyboard.buffer.pop_front();
+  if (pc.keyTaken) pc.keyTaken(pc.screen);
   const uint8_t character = static_cast<uint8_t>(keystroke & 0xFF);
   if (character == 0) keyboard.pendingScanCode = keystroke >> 8;
   return character;

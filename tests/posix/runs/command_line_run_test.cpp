@@ -1,9 +1,12 @@
 // Linux command lines, run in batch mode on real temporary trees: only
 // the files asked for go. Each case is a tree, a command line and what
 // must be gone afterwards; everything else must still be there.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +187,158 @@ TEST_F(CommandLineRunTest, AWordWithoutDotNamingADirectoryIsThatDirectory) {
   Check({"docs", tree, {"docs", "/b"}, {"docs/old.bak"}});
 }
 
+// A word without a dot is a directory or nothing: never an extension,
+// whatever files have one like it, asked about or in batch mode.
+TEST_F(CommandLineRunTest, ABareWordIsADirectoryOrAnError) {
+  struct Bare {
+    std::vector<std::string> files;
+    std::vector<std::string> arguments;
+    const char* says;
+  };
+  const Bare cases[] = {
+      // docs was meant; project/thesis.doc has the extension typed.
+      {{"docs/", "project/thesis.doc"},
+       {"doc", "/b"},
+       "'doc': no such directory; an extension is written with its dot: "
+       "vume .doc"},
+      {{"docs/", "project/thesis.doc"}, {"doc"}, "'doc': no such directory"},
+      // Doc and DOC: which one is meant is not guessed.
+      {{"Doc/", "DOC/", "thesis.doc", "other/report.doc"},
+       {"/b", "doc"},
+       "'doc': no directory of exactly that name, but "},
+      {{"tmp", "a.tmp"}, {"tmp", "/b"}, "'tmp': not a directory;"},
+      // A pattern without a dot is no extension either.
+      {{"a.doc"},
+       {"doc*", "/b"},
+       "'doc*': no such directory; an extension "
+       "is written with its dot: vume '.doc*'"},
+  };
+  for (const Bare& c : cases) {
+    Check({c.says, c.files, c.arguments, {}, 3});
+    EXPECT_NE(output_.find("vume: " + std::string(c.says)), std::string::npos)
+        << output_;
+    fs::remove_all(drive_);
+    fs::create_directory(drive_);
+  }
+  // "..": a directory, outside.
+  Check({"..", {"a.bak"}, {"..", "/b"}, {}, 3});
+  EXPECT_NE(output_.find("'..': outside the directory"), std::string::npos)
+      << output_;
+}
+
+// The refusals and errors of a command line go to standard error alone,
+// and name the start directory as safely as any name.
+TEST_F(CommandLineRunTest, RefusalsGoToStandardErrorEscaped) {
+  const std::string odd = drive_ + "/odd\x1b]2;OWNED\a\x07dir";
+  fs::create_directories(odd);
+  struct Refused {
+    std::vector<std::string> arguments;
+    const char* says;
+    int status;
+  };
+  const Refused cases[] = {
+      {{".exe", "/b"}, "vume: Illegal filetype for batch mode:  .EXE;", 3},
+      {{"missing/*.bak", "/b"}, "no such directory (missing)", 2},
+      {{"../x/*.bak"}, "outside the directory vume was started in (", 3},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.says);
+    PlainStart start;
+    start.directory = odd;
+    start.arguments = c.arguments;
+    start.output = base_ + "/stdout";
+    start.errors = base_ + "/stderr";
+    const pid_t child = StartWithoutTerminal(start);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(ReadWholeFile(start.output), "")
+        << "nothing drawn: only the refusal";
+    const std::string errors = ReadWholeFile(base_ + "/stderr");
+    EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    EXPECT_EQ(errors.find_first_of("\x1b\x07"), std::string::npos) << errors;
+  }
+  // The last: the start directory named, escaped.
+  EXPECT_NE(ReadWholeFile(base_ + "/stderr").find("odd\\033]2;OWNED\\007"),
+            std::string::npos)
+      << ReadWholeFile(base_ + "/stderr");
+}
+
+// A start directory that is a mount point is told as one: vume never
+// walks into another file system. Run in a mount namespace of its own.
+TEST_F(CommandLineRunTest, AMountPointIsToldAsOne) {
+  fs::create_directories(drive_ + "/usb");
+  const std::string outputPath = base_ + "/output";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("vume-test", (drive_ + "/usb").c_str(), "tmpfs", 0, nullptr) !=
+            0) {
+      _exit(77);
+    }
+    std::ofstream(drive_ + "/usb/a.bak");
+    // The word alone, then as a path.
+    const int bare = RunWithoutTerminal(drive_, {"usb", "/b"}, "/dev/null",
+                                        outputPath + "1");
+    const int path = RunWithoutTerminal(drive_, {"usb/*.bak", "/b"},
+                                        "/dev/null", outputPath + "2");
+    _exit(bare * 10 + path);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "this machine cannot mount in a private mount namespace";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 22);
+  EXPECT_EQ(ReadWholeFile(outputPath + "1"),
+            "vume: 'usb': a mount point; vume never walks into another file "
+            "system\n");
+  EXPECT_EQ(ReadWholeFile(outputPath + "2"),
+            "vume: 'usb/*.bak': usb is a mount point; vume never walks into "
+            "another file system; nothing searched\n");
+}
+
+// The thousands of names a shell makes of a pattern are read with each
+// directory listed once: two thousand of them take fewer host calls than
+// listing the start directory for each would. (The file layer's hundredth
+// call would fail, and say so in the log.)
+TEST_F(CommandLineRunTest, ShellExpandedNamesListEachDirectoryOnce) {
+  constexpr int kNames = 2000;
+  std::vector<std::string> arguments;
+  for (int i = 0; i < kNames; ++i) {
+    // Appended: g++ 12 at -O3 warns wrongly (-Wrestrict) about the insert
+    // that "f" + a temporary makes.
+    arguments.push_back(std::string("f").append(std::to_string(i)) + ".bak");
+    Make(arguments.back());
+  }
+  arguments.push_back("/b");
+  const std::string log = base_ + "/log";
+  const std::string outputPath = base_ + "/output";
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = arguments;
+  start.program = VUME_FAILING_PROGRAM;
+  start.output = outputPath;
+  start.environment = {
+      "VUME_TEST_FAIL_CALL=100",
+      std::string("VUME_TEST_FAIL_ERROR=").append(std::to_string(EIO)),
+      "VUME_TEST_LOG=" + log};
+  const pid_t child = StartWithoutTerminal(start);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::string output = ReadWholeFile(outputPath);
+  EXPECT_EQ(WEXITSTATUS(status), 3) << output;
+  EXPECT_NE(output.find("'f0.bak': batch mode deletes by extension"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(ReadWholeFile(log), "");
+  EXPECT_EQ(FilesLeft().size(), static_cast<size_t>(kNames));
+}
+
 TEST_F(CommandLineRunTest, PathsFromTheHostRoot) {
   const std::vector<std::string> tree = {"proj/sub/a.bak", "proj/b.bak"};
   Check({"inside", tree, {"@/proj/sub/*.bak", "/b"}, {"proj/sub/a.bak"}});
@@ -213,7 +368,7 @@ TEST_F(CommandLineRunTest, LookAlikeExtensions) {
 TEST_F(CommandLineRunTest, BatchModeRefusesNamesWithoutExtension) {
   Check(
       {"dot", {"Makefile", "LICENSE", "configure", "a.bak"}, {".", "/b"}, {}});
-  EXPECT_NE(output_.find("Illegal filetype for batch mode:  .\n"),
+  EXPECT_NE(output_.find("vume: Illegal filetype for batch mode:  .;"),
             std::string::npos)
       << output_;
 }
@@ -228,8 +383,12 @@ TEST_F(CommandLineRunTest, ATypedNameIsNeverCut) {
   Check({"missing long name",
          {"projects/again.bak"},
          {"projects_x/*.bak", "/b"},
-         {}});
-  EXPECT_NE(output_.find("Invalid path specification!"), std::string::npos);
+         {},
+         2});
+  EXPECT_NE(output_.find("vume: 'projects_x/*.bak': no such directory "
+                         "(projects_x); nothing searched"),
+            std::string::npos)
+      << output_;
 }
 
 TEST_F(CommandLineRunTest, SwitchesAnywhere) {
@@ -244,7 +403,7 @@ TEST_F(CommandLineRunTest, LettersCaseAndCaseTwins) {
   const std::vector<std::string> twins = {"Twin/a.bak", "twin/b.bak"};
   Check({"exact case wins", twins, {"twin", "/b"}, {"twin/b.bak"}});
   // TWIN names neither of the two more than the other.
-  Check({"twins, other case", {}, {"TWIN", "/b"}, {}});
+  Check({"twins, other case", {}, {"TWIN", "/b"}, {}, 3});
 }
 
 TEST_F(CommandLineRunTest, AccentedLettersFoldInDirectoriesAsInNames) {

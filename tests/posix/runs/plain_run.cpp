@@ -1,6 +1,7 @@
 #include "runs/plain_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,14 +10,47 @@
 #include <fstream>
 #include <sstream>
 
-void ExecProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv{const_cast<char*>(VUME_PROGRAM)};
+void ExecProgram(const std::vector<std::string>& arguments,
+                 const char* program) {
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  execv(VUME_PROGRAM, argv.data());
+  execv(program, argv.data());
   _exit(127);
+}
+
+namespace {
+int OpenForWriting(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+}  // namespace
+
+pid_t StartWithoutTerminal(const PlainStart& start) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  setsid();
+  if (chdir(start.directory.c_str()) != 0) _exit(126);
+  setenv("PWD", start.directory.c_str(), 1);
+  for (const std::string& setting : start.environment) {
+    putenv(const_cast<char*>(setting.c_str()));
+  }
+  const int input = open(start.input.c_str(), O_RDONLY);
+  const int output = start.output.empty() ? -1 : OpenForWriting(start.output);
+  const int errors =
+      start.errors.empty() ? output : OpenForWriting(start.errors);
+  dup2(input, STDIN_FILENO);
+  if (output < 0) close(STDOUT_FILENO);
+  if (output >= 0) dup2(output, STDOUT_FILENO);
+  if (errors >= 0) dup2(errors, STDERR_FILENO);
+  close_range(3, ~0U, 0);
+  for (const int signal : start.ignored) ::signal(signal, SIG_IGN);
+  const struct rlimit size = {start.fileSizeLimit, start.fileSizeLimit};
+  if (start.fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) {
+    _exit(125);
+  }
+  ExecProgram(start.arguments, start.program);
 }
 
 int RunWithoutTerminal(const std::string& directory,

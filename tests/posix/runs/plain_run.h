@@ -9,8 +9,26 @@
 #include <string>
 #include <vector>
 
-// In a child process: becomes the program with these arguments.
-[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
+// In a child process: becomes the program (vume, or a test build of it)
+// with these arguments.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments,
+                              const char* program = VUME_PROGRAM);
+
+// A run without a terminal and what it is handed.
+struct PlainStart {
+  std::string directory;  // where it runs ($PWD too)
+  std::vector<std::string> arguments;
+  const char* program = VUME_PROGRAM;
+  std::string input = "/dev/null";
+  std::string output;  // a file, emptied first; "" for a closed one
+  std::string errors;  // a file, emptied first; "" for output's
+  std::vector<std::string> environment;  // "NAME=value" settings
+  std::vector<int> ignored;              // signals ignored from the start
+  rlim_t fileSizeLimit = 0;              // ulimit -f in bytes; 0: none
+};
+// Starts it in a session of its own, with no descriptor but the three
+// standard ones; the child's process id.
+pid_t StartWithoutTerminal(const PlainStart& start);
 // The exit status, or -1 when the program did not exit by itself.
 // descriptorLimit: when not 0, the most descriptors the program may hold
 // (as `ulimit -n` sets it).

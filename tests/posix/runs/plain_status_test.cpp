@@ -60,7 +60,8 @@ class PlainStatusTest : public TemporaryDriveTest {
   // outputFd -1: the output file. ignored: signals ignored before the
   // program starts, as nohup leaves SIGHUP.
   void Start(const std::vector<std::string>& arguments, int outputFd = -1,
-             const std::vector<int>& ignored = {}) {
+             const std::vector<int>& ignored = {},
+             const char* program = VUME_PROGRAM) {
     // Emptied before the program starts: what an earlier run left there
     // must never be taken for what this one shows.
     if (outputFd < 0) std::ofstream(output_, std::ios::trunc);
@@ -78,7 +79,10 @@ class PlainStatusTest : public TemporaryDriveTest {
               : open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(output, STDOUT_FILENO);
       StartSignalsAfresh(ignored);
-      ExecProgram(arguments);
+      // SIGQUIT ends it as a signal that dumps core: no core is written.
+      const struct rlimit noCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      ExecProgram(arguments, program);
     }
     close(pipeFds[0]);
     input_ = pipeFds[1];
@@ -158,6 +162,25 @@ TEST_F(PlainStatusTest, EachEndingHasItsStatus) {
     EXPECT_EQ(Finish(), c.status) << Output();
     EXPECT_FALSE(signalled_);
   }
+}
+
+// Input that never ends a line (/dev/zero never blocks and holds no line
+// feed) gives no answers: the question ends the run as the end of the
+// input does, instead of reading on at full speed.
+TEST_F(PlainStatusTest, InputWithoutLinesEndsTheRun) {
+  MakeFile("a.bak");
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = {"/e"};
+  start.input = "/dev/zero";
+  start.output = output_;
+  child_ = StartWithoutTerminal(start);
+  ASSERT_TRUE(WaitForExit()) << Output();
+  EXPECT_EQ(Finish(), 130) << Output();
+  EXPECT_TRUE(Exists("a.bak"));
+  EXPECT_NE(Output().find("? [Y/N] \nstopped: 0 files deleted"),
+            std::string::npos)
+      << Output();
 }
 
 TEST_F(PlainStatusTest, AFailedDeletionEndsWithStatusOne) {
@@ -252,11 +275,29 @@ TEST_F(PlainStatusTest, TheSummaryClosesEveryWalkAStoppedOneWithItsCounts) {
   }
 }
 
+// Also where no thread can be made: the run's own thread then takes the
+// signals, so none of them is lost and only SIGKILL would end the run.
 TEST_F(PlainStatusTest, ASignalEndsTheRunAsThatSignalWould) {
-  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM, SIGINT, SIGPIPE}) {
+  struct Case {
+    int signal;
+    const char* program;
+  };
+  const Case cases[] = {
+      {SIGTERM, VUME_PROGRAM},
+      {SIGUSR1, VUME_PROGRAM},
+      {SIGALRM, VUME_PROGRAM},
+      {SIGINT, VUME_PROGRAM},
+      {SIGPIPE, VUME_PROGRAM},
+      {SIGTERM, VUME_THREADLESS_PROGRAM},
+      {SIGHUP, VUME_THREADLESS_PROGRAM},
+      {SIGINT, VUME_THREADLESS_PROGRAM},
+      {SIGQUIT, VUME_THREADLESS_PROGRAM},
+  };
+  for (const auto& [signal, program] : cases) {
     SCOPED_TRACE(sigabbrev_np(signal));
+    SCOPED_TRACE(program);
     MakeFile("a.bak");
-    Start({"/e"});
+    Start({"/e"}, -1, {}, program);
     ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
     ASSERT_EQ(kill(child_, signal), 0);
     // The signal alone ends the run, before its input ends.
@@ -317,17 +358,104 @@ TEST_F(PlainStatusTest, AReaderThatQuitsEndsTheRunAsSigpipeWould) {
   EXPECT_TRUE(Exists("b.bak"));
 }
 
+// A run whose standard output cannot be written says why on standard
+// error and ends with 1 before the first file: a full device, a closed
+// standard output, a file that may grow no further.
 TEST_F(PlainStatusTest, AStandardOutputThatCannotBeWrittenEndsTheRun) {
-  MakeFile("a.bak");
-  MakeFile("b.bak");
-  const int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  Start({"/b"}, full);
-  close(full);
+  struct Case {
+    const char* output;  // nullptr: closed
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/dev/full",
+       "vume: cannot write standard output: No space left on "
+       "device\n"},
+      {nullptr, "vume: cannot write standard output: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    MakeFile("a.bak");
+    MakeFile("b.bak");
+    PlainStart start;
+    start.directory = drive_;
+    start.arguments = {"/b"};
+    start.output = c.output == nullptr ? "" : c.output;
+    start.errors = base_ + "/errors";
+    child_ = StartWithoutTerminal(start);
+    input_ = -1;
+    ASSERT_TRUE(WaitForExit());
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_FALSE(signalled_);
+    EXPECT_EQ(ReadWholeFile(start.errors), c.says);
+    // The banner's first flush fails: the run ends before the first file.
+    EXPECT_TRUE(Exists("a.bak"));
+    EXPECT_TRUE(Exists("b.bak"));
+  }
+}
+
+// A record that stops taking lines part way (a file that may grow no
+// further, as on a device that fills): every file deleted has its line in
+// the record, and the run ends there, saying why.
+TEST_F(PlainStatusTest, NoFileIsDeletedWithoutItsLineInTheRecord) {
+  constexpr int kFiles = 600;
+  // Appended, not "f" + a temporary: g++ 12 at -O3 warns wrongly
+  // (-Wrestrict) about the insert operator+ makes of that.
+  auto nameOf = [](int i) {
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'f');
+    return name += ".bak";
+  };
+  for (int i = 0; i < kFiles; ++i) MakeFile(nameOf(i));
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = {"/b"};
+  start.output = output_;
+  start.errors = base_ + "/errors";
+  start.ignored = {SIGXFSZ};  // the write fails instead
+  start.fileSizeLimit = 10000;
+  child_ = StartWithoutTerminal(start);
+  input_ = -1;
+  ASSERT_TRUE(WaitForExit());
   EXPECT_EQ(Finish(), 1);
-  EXPECT_FALSE(signalled_);
-  // The banner's first flush fails: the run ends before the first file.
-  EXPECT_TRUE(Exists("a.bak"));
-  EXPECT_TRUE(Exists("b.bak"));
+  EXPECT_EQ(ReadWholeFile(start.errors),
+            "vume: cannot write standard output: File too large\n");
+  const std::string record = Output();
+  int deleted = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = nameOf(i);
+    if (Exists(name)) continue;
+    ++deleted;
+    EXPECT_NE(record.find("./" + name + " "), std::string::npos)
+        << name << " deleted without its line";
+  }
+  EXPECT_GT(deleted, 0);
+  EXPECT_LT(deleted, kFiles);
+}
+
+// Memory that runs out at any point, from the very start, ends the run
+// with its reason and status 1, never with an abort; with enough of it
+// the run ends as any other.
+TEST_F(PlainStatusTest, MemoryRunningOutAtTheStartIsTold) {
+  MakeFile("a.bak");
+  for (int allocations = 0; allocations < 1000; ++allocations) {
+    SCOPED_TRACE(allocations);
+    PlainStart start;
+    start.directory = drive_;
+    start.arguments = {"-n"};
+    start.program = VUME_STARVED_PROGRAM;
+    start.output = output_;
+    start.errors = base_ + "/errors";
+    start.environment = {std::string("VUME_TEST_ALLOCATIONS=")
+                             .append(std::to_string(allocations))};
+    child_ = StartWithoutTerminal(start);
+    input_ = -1;
+    ASSERT_TRUE(WaitForExit());
+    const int status = Finish();
+    EXPECT_FALSE(signalled_);
+    if (status == 0) return;  // enough for the whole run
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadWholeFile(start.errors), "vume: out of memory\n");
+  }
+  ADD_FAILURE() << "the run never had enough";
 }
 }  // namespace

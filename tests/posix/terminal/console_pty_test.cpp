@@ -3,6 +3,7 @@
 // sequences written, and the keys read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -155,6 +156,42 @@ TEST_F(ConsoleOnTerminal, ACtrlCTypedAheadInterruptsAndDropsEveryKey) {
   EXPECT_EQ(ConsoleReadKey(), 'y');
   EXPECT_EQ(ConsoleReadKey(), kKeyCtrlC);
   EXPECT_EQ(ConsoleReadKey(), 'n');
+}
+
+// Waits until the console's terminal holds count bytes for reading.
+void WaitUntilArrived(const PseudoTerminal& terminal, int count) {
+  for (int waiting = 0, i = 0; waiting < count; ++i) {
+    ASSERT_LT(i, 5000);
+    ASSERT_EQ(ioctl(terminal.Slave(), FIONREAD, &waiting), 0);
+    if (waiting < count) usleep(1000);
+  }
+}
+
+// No key typed before a question answers it; a report of the terminal on
+// its way when the question is drawn is still read whole.
+TEST_F(ConsoleOnTerminal, KeysTypedBeforeAQuestionAreDropped) {
+  struct Case {
+    const char* before;  // typed before the question is drawn
+    const char* after;   // then typed, before the answer
+    const char* why;
+  };
+  const Case cases[] = {
+      {"yy", "", "keys waiting"},
+      {"y\x1bP>|x", "yterm(1.2)\x1b\\", "a report on its way"},
+      {"\x90>|x", "yterm\x9C", "an 8-bit report on its way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PseudoTerminal terminal(Answer::kLight);
+    Start(terminal);
+    terminal.Type(c.before);
+    WaitUntilArrived(terminal, static_cast<int>(strlen(c.before)));
+    session_->console.input.DropKeysBeforeQuestion();
+    terminal.Type(std::string(c.after) + "n");
+    EXPECT_EQ(ConsoleReadKey(), 'n');
+    EXPECT_EQ(ConsolePeekKeystroke(), 0);
+    Stop();
+  }
 }
 
 TEST_F(ConsoleOnTerminal, NoColorSetAndNotEmptyWritesNoColour) {

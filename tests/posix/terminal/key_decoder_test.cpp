@@ -1,6 +1,7 @@
 #include "platform/posix/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <random>
 #include <string>
@@ -196,6 +197,9 @@ TEST(AnswerLines, EachLineIsOneAnswerItsFirstKey) {
       {"\x1b[A\n\x1by\n", {Extended(72), 0x1500}, "keys as a terminal sends"},
       {"\xE2\x82\xAC\n", {13}, "a line without a key"},
       {std::string(100, 'x') + "\ny", {'x', 'y'}, "a long line; the last"},
+      {"y\n" + std::string(LINE_MAX + 1, '\0') + "\nn\n",
+       {'y'},
+       "a line past LINE_MAX: the input holds no more answers"},
       {"", {}, "no input"},
   };
   for (const Case& c : cases) {
@@ -221,11 +225,6 @@ TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cn", {'n'}},  // long attributes
       {"\x1b[?1;2cy", {'y'}},
       {"\x1b[?12;40;1Rn", {'n'}},  // ends in F3's letter, still an answer
-      // Ctrl-C or Enter inside an unfinished answer still gets through.
-      {"\x1b]11;rgb:ff\x03", {3}},
-      {"\x1b]11;rgb:ff\r", {13}},
-      // Esc cutting an unfinished answer short is a key again.
-      {"\x1b]11;rgb\x1b[A", {Extended(72)}},
       // An Esc typed just before an answer arrives is the Esc key, not an
       // Alt prefix that vanishes with the answer.
       {"y\x1b\x1b[?1;2cn", {'y', 27, 'n'}},
@@ -248,5 +247,83 @@ TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
   }
   EXPECT_EQ(std::vector<uint16_t>(keys.begin(), keys.end()),
             std::vector<uint16_t>{'y'});
+}
+
+// What a terminal reports in a control string is consumed whole, whatever
+// it holds, up to its terminator; the n after it is the one key.
+TEST(KeyDecoder, ControlStringsAreConsumedWhole) {
+  ExpectDecoded({
+      // xterm's version (its y would have answered a question).
+      {"\x1bP>|xyterm(1.2)\x1b\\n", false, {'n'}, "DCS"},
+      {"\x90>|xyterm(1.2)\x9Cn", false, {'n'}, "DCS, 8-bit"},
+      {"\xC2\x90>|xyterm(1.2)\xC2\x9Cn", false, {'n'}, "DCS, 8-bit in UTF-8"},
+      {"\x1bXyes\x1b\\n", false, {'n'}, "SOS"},
+      {"\x1b^yes\x1b\\n", false, {'n'}, "PM"},
+      {"\x1b_yes\x1b\\n", false, {'n'}, "APC"},
+      {"\x9Eyes\x9Cn", false, {'n'}, "PM, 8-bit"},
+      {"\x9Dl y title\an", false, {'n'}, "OSC, 8-bit, ended by BEL"},
+      {"\x1b]l y title\x1b\\n", false, {'n'}, "OSC"},
+      // Whatever they hold: control codes, an ESC that starts nothing,
+      // a BEL in a string that only ST ends, bytes of other forms' ends.
+      {"\x1bP\r\ny\x03\x1b[A\x1by\ay\x9Cy\xC2\x9Cy\x1b\\n",
+       false,
+       {'n'},
+       "DCS holding anything"},
+      {"\x1b]2;\xE2\x9C\x9Cy\x1b[Ay\an", false, {'n'}, "OSC holding ST's byte"},
+      {"\x90y\x1b\\n", false, {'n'}, "8-bit DCS, 7-bit ST"},
+      // An ESC before the introducer was typed: it is the Esc key.
+      {"\x1b\x1bPy\x1b\\n", false, {27, 'n'}, "Esc, then a DCS"},
+      // The 8-bit CSI and SS3 are sequences as their 7-bit forms.
+      {"\x9B?1;2cn", false, {'n'}, "CSI answer, 8-bit"},
+      {"\x9B"
+       "An",
+       false,
+       {Extended(72), 'n'},
+       "Up, 8-bit"},
+      {"\x8FPn", false, {Extended(59), 'n'}, "F1, 8-bit SS3"},
+      {"\x85\x84n", false, {'n'}, "other 8-bit codes are nothing"},
+  });
+  // A string is no key however long it waits for its end.
+  posix::KeyDecoder decoder;
+  posix::KeyQueue keys;
+  for (const char byte : std::string("\x1bP>|xy")) {
+    decoder.Feed(static_cast<uint8_t>(byte), keys);
+  }
+  EXPECT_FALSE(decoder.HasPartialKey());
+  decoder.Expire(keys);
+  for (const char byte : std::string("term\x1b\\y")) {
+    decoder.Feed(static_cast<uint8_t>(byte), keys);
+  }
+  EXPECT_EQ(Keys(keys.begin(), keys.end()), Keys{'y'});
+}
+
+// Random contents between every introducer and its terminator: nothing of
+// them is ever a key.
+TEST(KeyDecoder, NoByteOfAControlStringIsEverAKey) {
+  std::mt19937 random(20261218);
+  struct Form {
+    std::string introducer;
+    std::string terminator;
+    std::string notTerminators;  // bytes that must not end it
+  };
+  const Form forms[] = {
+      {"\x1bP", "\x1b\\", "\a\x9C\xC2"},  {"\x1b]", "\a", "\x9C\xC2"},
+      {"\x1b_", "\x1b\\", "\a\x9C"},      {"\x90", "\x9C", "\a\xC2"},
+      {"\xC2\x9F", "\xC2\x9C", "\a\x9C"}, {"\x9D", "\a", "\xC2"},
+  };
+  const std::string anything = "yYnN\r\n\x03\x1b[O;?0\x80\xC3\xBC";
+  for (int round = 0; round < 3000; ++round) {
+    const Form& form = forms[random() % std::size(forms)];
+    std::string bytes = form.introducer;
+    for (size_t n = random() % 40; n > 0; --n) {
+      const std::string& from =
+          random() % 4 == 0 ? form.notTerminators : anything;
+      bytes += from[random() % from.size()];
+    }
+    // An ESC last would make the terminator's ESC its backslash's.
+    if (bytes.back() == '\x1b' || bytes.back() == '\xC2') bytes += 'x';
+    bytes += form.terminator + "n";
+    EXPECT_EQ(Decode(bytes), Keys{'n'}) << ::testing::PrintToString(bytes);
+  }
 }
 }  // namespace

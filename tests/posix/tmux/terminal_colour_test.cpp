@@ -1,6 +1,7 @@
 // Whole runs in tmux: the scheme follows the pane's own colours, which
 // tmux gives as its answer to the colour queries; NO_COLOR, TERM and the
 // locale shape what is written.
+#include <filesystem>
 #include <regex>
 
 #include "tmux/terminal_fixture.h"
@@ -20,15 +21,11 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
   const Case cases[] = {
       // Black on white: 70h, error lines blue, the banner and the file
       // lines in the pane's own colour.
-      {"fg=#000000,bg=#ffffff",
-       {"D:\\*.bak"},
-       "\x1b[34mInvalid path specification!"},
+      {"fg=#000000,bg=#ffffff", {"/e"}, "\x1b[34m  \u00BB\u00BB\u00BB ERROR"},
       {"fg=#000000,bg=#ffffff", {"/b"}, "\nVume " VUME_VERSION},
       {"fg=#000000,bg=#ffffff", {"/b"}, "\n./a.bak "},
       // White on black: 0Fh, light red, light green, yellow.
-      {"fg=#ffffff,bg=#000000",
-       {"D:\\*.bak"},
-       "\x1b[91mInvalid path specification!"},
+      {"fg=#ffffff,bg=#000000", {"/e"}, "\x1b[91m  \u00BB\u00BB\u00BB ERROR"},
       {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[92mVume " VUME_VERSION},
       {"fg=#ffffff,bg=#000000", {"/b"}, "\x1b[93m./a.bak "},
   };
@@ -38,8 +35,14 @@ TEST_F(TerminalTest, TheSchemeFollowsThePanesColours) {
     options.arguments = c.arguments;
     options.paneStyle = c.style;
     TmuxRun& run = Start(options);
-    // A start directory that cannot be searched ends with status 2.
-    ExpectCleanEnd(c.arguments[0] == "/b" ? 0 : 2);
+    if (c.arguments[0] == "/e") {
+      // The file the question names is gone when the answer comes: the
+      // deletion fails, and its line is an error line.
+      WaitForQuestion(1);
+      std::filesystem::remove(drive_ + "/a.bak");
+      run.Press({"y"});
+    }
+    ExpectCleanEnd(c.arguments[0] == "/b" ? 0 : 1);
     EXPECT_NE(run.ColouredScreen().find(c.shown), std::string::npos)
         << c.style << "\n"
         << run.ColouredScreen();

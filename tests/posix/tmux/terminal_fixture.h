@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "terminal_input.h"
 #include "tmux/tmux_session.h"
+
+using test_support::BytesWaiting;
 
 class TerminalTest : public ::testing::Test {
  protected:

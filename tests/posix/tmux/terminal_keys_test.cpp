@@ -12,9 +12,12 @@
 
 namespace {
 // The run has ended and left the terminal as it found it; the status is
-// not looked at here.
+// not looked at here. A long batch run may still have most of its files
+// to delete, under a sanitizer on a busy machine for a minute or more.
 void ExpectEndedAndRestored(const TmuxRun& run) {
-  ASSERT_TRUE(run.WaitForEnd()) << "the run did not end:\n" << run.Screen();
+  ASSERT_TRUE(run.WaitForEnd(std::chrono::seconds(300)))
+      << "the run did not end:\n"
+      << run.Screen();
   EXPECT_EQ(run.SettingsAfter(), run.SettingsBefore());
 }
 
@@ -47,12 +50,48 @@ TEST_F(TerminalTest, KeysWithoutACharacterAnswerOneQuestionAndKeepTheFile) {
   EXPECT_FALSE(Exists(HostPathOf(last)));
 }
 
-TEST_F(TerminalTest, NoByteOfABrokenSequenceAnswers) {
+// Typing vume, Enter and y at once, or y twice at a question: a key typed
+// before a question is drawn never answers it.
+TEST_F(TerminalTest, KeysTypedBeforeAQuestionNeverAnswerIt) {
+  for (const char* name : {"a.bak", "b.bak", "c.bak"}) MakeFile(name);
+  // The pane holds the keys typed until the program starts.
+  const std::string go = state_ + "/go";
+  TmuxRun::Options options;
+  options.arguments = {"/e"};
+  options.prelude = "stty -icanon -echo min 1; while [ ! -e " + Quoted(go) +
+                    " ]; do sleep 0.01; done";
+  TmuxRun& run = Start(options);
+  ASSERT_TRUE(Eventually([&] { return BytesWaiting(run.PaneTty()) == 0; }));
+  run.Press({"y"});
+  ASSERT_TRUE(Eventually([&] { return BytesWaiting(run.PaneTty()) == 1; }));
+  std::ofstream{go};
+  const std::string first = WaitForQuestion(1);
+  Settle();
+  EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
+  EXPECT_TRUE(Exists(HostPathOf(first))) << "answered by the key typed ahead";
+  run.Press({"n"});
+  const std::string second = WaitForQuestion(2);
+  run.Press({"y", "y"});
+  const std::string third = WaitForQuestion(3);
+  Settle();
+  EXPECT_EQ(CountOf(run.Screen(), "VUMED"), 1) << run.Screen();
+  EXPECT_TRUE(Exists(HostPathOf(third))) << "answered by the second y";
+  run.Press({"n"});
+  ExpectCleanEnd();
+  EXPECT_TRUE(Exists(HostPathOf(first)));
+  EXPECT_FALSE(Exists(HostPathOf(second)));
+  EXPECT_TRUE(Exists(HostPathOf(third)));
+}
+
+TEST_F(TerminalTest, NoByteOfABrokenSequenceOrReportAnswers) {
   for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
   TmuxRun& run = Start({"/e"});
   const std::string first = WaitForQuestion(1);
   run.Send("\x1b[[\x1b[y");                        // cut short
   run.Send("\x1b[" + std::string(15, ';') + "y");  // overlong
+  // A terminal's version report, and the same in its 8-bit form.
+  run.Send("\x1bP>|xyterm(1.2)\x1b\\");
+  run.Send("\x90>|xyterm(1.2)\x9C");
   Settle();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
   run.Press({"n"});

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tmux/terminal_fixture.h"
@@ -31,11 +33,15 @@ TEST_F(TerminalTest, EachAnswerDecidesItsFile) {
   }
 }
 
-TEST_F(TerminalTest, TypedAheadKeysAnswerTheNextQuestionsInOrder) {
+// Each question takes the key typed while it stands (keys typed before it
+// are dropped: terminal_keys_test).
+TEST_F(TerminalTest, EachQuestionTakesTheKeyTypedAtIt) {
   for (const char* name : {"a.bak", "b.bak", "c.bak"}) MakeFile(name);
   TmuxRun& run = Start({"/e"});
-  WaitForQuestion(1);
-  run.Press({"y", "n", "y"});
+  for (int i = 0; i < 3; ++i) {
+    WaitForQuestion(i + 1);
+    run.Press({i == 1 ? "n" : "y"});
+  }
   ExpectCleanEnd();
   const std::string screen = run.Screen();
   const std::string answers[] = {"y", "n", "y"};
@@ -136,15 +142,23 @@ TEST_F(TerminalTest, EndingsBeforeTheSearchLeaveEverything) {
     int status;
   };
   const Case cases[] = {
-      {{".exe", "/b"}, "\x1b[91mIllegal filetype for batch mode:  .EXE", 3},
+      // Refused before anything is drawn: the reason on standard error.
+      {{".exe", "/b"}, "vume: Illegal filetype for batch mode:  .EXE;", 3},
       {{"/?"}, "Syntax:", 0},
-      {{"D:\\*.bak"}, "\x1b[91mInvalid path specification!", 2},
+      // The backslash typed is shown escaped, as every name's.
+      {{"D:\\*.bak"},
+       "vume: 'D:\\\\*.bak': no such directory (D:); nothing searched",
+       2},
   };
   for (const Case& c : cases) {
     TmuxRun& run = Start(c.arguments);
     ExpectCleanEnd(c.status);
     EXPECT_NE(run.ColouredScreen().find(c.shown), std::string::npos)
         << run.ColouredScreen();
+    if (c.status != 0) {
+      EXPECT_EQ(run.Screen().find("Vume " VUME_VERSION), std::string::npos)
+          << run.Screen();
+    }
     EXPECT_TRUE(Exists("a.exe"));
     EXPECT_TRUE(Exists("a.bak"));
   }
@@ -180,22 +194,61 @@ TEST_F(TerminalTest, DirectoriesWithNothingToShowShareOneProgressRow) {
     MakeDirectory(directory);
   }
   MakeFile("full/x.bak");
-  TmuxRun& run = Start({"/b"}, "> " + Quoted(state_ + "/record"));
+  TmuxRun& run = Start({"/b"});
   ExpectCleanEnd();
   const std::string screen = run.Screen();
-  const std::string record = RunAndRead("cat " + Quoted(state_ + "/record"));
   // The directory with something to show keeps its line; the others gave
-  // theirs to the next line, and the record keeps every one.
+  // theirs to the next line.
   EXPECT_NE(screen.find("./full\n./full/x.bak   \u00BB"), std::string::npos)
       << screen;
   for (const char* empty : {"./e1\n", "./e2\n", "./e3\n", "./z1\n", "./z2\n"}) {
     EXPECT_EQ(screen.find(empty), std::string::npos) << empty << screen;
-    EXPECT_NE(record.find(empty), std::string::npos) << empty << record;
   }
   EXPECT_NE(screen.find("./full/x.bak   \u00BB\u00BB\u00BB VUMED \u00AB\u00AB"
                         "\u00AB\n1 file deleted"),
             std::string::npos)
       << screen;
+}
+
+// With nothing to ask and the record going elsewhere, the run leaves the
+// terminal alone: the record keeps every line, the screen shows none, and
+// a line typed on the terminal stays for whoever reads it next.
+TEST_F(TerminalTest, ABatchRunRecordingElsewhereLeavesTheTerminalAlone) {
+  for (const char* directory : {"e1", "full"}) MakeDirectory(directory);
+  MakeFile("full/x.bak");
+  MakeFile("full/y.bak");
+  for (const char* arguments : {"-n", "/b"}) {
+    SCOPED_TRACE(arguments);
+    const std::string record = state_ + "/record";
+    const std::string go = state_ + "/go";
+    std::filesystem::remove(go);
+    // The line is typed before the run starts; a reader after it takes it.
+    TmuxRun::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c",
+                         "\"$0\" " + std::string(arguments) + " > " +
+                             Quoted(record) +
+                             "; read -r line; printf 'reader got %s\\n' "
+                             "\"$line\"",
+                         VUME_PROGRAM};
+    options.prelude =
+        "stty -echo; while [ ! -e " + Quoted(go) + " ]; do sleep 0.01; done";
+    TmuxRun& run = Start(options);
+    run.Press({"o", "k", "Enter"});
+    ASSERT_TRUE(Eventually([&] { return BytesWaiting(run.PaneTty()) == 3; }));
+    std::ofstream{go};
+    ExpectCleanEnd();
+    const std::string screen = run.Screen();
+    EXPECT_EQ(screen.find("Vume"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("x.bak"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("reader got ok"), std::string::npos) << screen;
+    const std::string written = RunAndRead("cat " + Quoted(record));
+    for (const char* line : {"\nVume ", "\n./e1\n", "\n./full\n",
+                             "./full/x.bak ", "./full/y.bak "}) {
+      EXPECT_NE(written.find(line), std::string::npos) << line << written;
+    }
+  }
+  EXPECT_FALSE(Exists("full/x.bak"));
 }
 
 TEST_F(TerminalTest, ANarrowTerminalIsA40ColumnScreen) {

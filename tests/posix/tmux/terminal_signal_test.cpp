@@ -26,6 +26,46 @@ INSTANTIATE_TEST_SUITE_P(StandsForCtrlBreak, BreakSignalTest,
                            return std::string(sigabbrev_np(info.param));
                          });
 
+// Where no thread can be made for the signals, the run's own thread takes
+// them: Ctrl-C at a question, Ctrl-\\ after a stray key, a stop and fg,
+// each as with the thread.
+TEST_F(TerminalTest, SignalKeysActWhereNoThreadCanBeMade) {
+  struct Case {
+    std::vector<std::string> keys;
+    int status;
+  };
+  const Case cases[] = {{{"C-c"}, 128 + SIGINT},
+                        {{"x", "C-\\"}, 128 + SIGQUIT}};
+  for (const Case& c : cases) {
+    MakeFile("a.bak");
+    TmuxRun::Options options;
+    options.arguments = {"/e"};
+    options.program = VUME_THREADLESS_PROGRAM;
+    options.prelude = "ulimit -c 0";  // Ctrl-\\ writes no core
+    TmuxRun& run = Start(options);
+    WaitForQuestion(1);
+    run.Press(c.keys);
+    ExpectCleanEnd(c.status);
+    EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();
+    EXPECT_TRUE(Exists("a.bak"));
+  }
+  TmuxRun::Options options;
+  options.arguments = {"/e"};
+  options.program = VUME_THREADLESS_PROGRAM;
+  TmuxRun& run = Start(options);
+  WaitForQuestion(1);
+  const pid_t pid = run.ProgramPid();
+  run.Press({"C-z"});
+  ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'T'; }));
+  EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
+  run.Resume();
+  ASSERT_TRUE(
+      Eventually([&] { return run.SettingsNow() != run.SettingsBefore(); }));
+  run.Press({"y"});
+  ExpectCleanEnd();
+  EXPECT_FALSE(Exists("a.bak"));
+}
+
 TEST_F(TerminalTest, ABreakAlsoEndsAPause) {
   for (const char* name : {"a.bak", "b.bak"}) MakeFile(name);
   TmuxRun& run = Start({"/e"});

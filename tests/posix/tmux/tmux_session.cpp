@@ -23,8 +23,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 template <typename Condition>
-bool WaitUntil(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+bool WaitUntil(Condition condition,
+               std::chrono::steady_clock::duration patience = kPatience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(kPollInterval);
@@ -140,9 +141,10 @@ bool TmuxRun::WaitForScreen(const std::string& text) const {
   return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
 }
 
-bool TmuxRun::WaitForEnd() const {
+bool TmuxRun::WaitForEnd(std::chrono::seconds patience) const {
   return WaitUntil(
-      [&] { return access((state_ + "/status").c_str(), F_OK) == 0; });
+      [&] { return access((state_ + "/status").c_str(), F_OK) == 0; },
+      patience);
 }
 
 pid_t TmuxRun::ProgramPid() const {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ class TmuxRun {
   std::string ColouredScreen() const;
   // Waits (at most ten seconds) until the screen shows text.
   bool WaitForScreen(const std::string& text) const;
-  // Waits for the program's end; false when it did not end in time.
-  bool WaitForEnd() const;
+  // Waits for the program's end; false when it did not end in time (ten
+  // seconds, or patience for a run that has long work left).
+  bool WaitForEnd(
+      std::chrono::seconds patience = std::chrono::seconds(10)) const;
   pid_t ProgramPid() const;
   // Brings a stopped run back to the foreground, as fg at a prompt does.
   void Resume() const;

@@ -1,12 +1,15 @@
 #include "platform/posix/command_line/command_arguments.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_words.h"
+#include "platform/posix/host/host_reason.h"
 #include "platform/posix/host/shown_text.h"
 #include "platform/posix/names/dos_names.h"
 #include "platform/posix/names/name_case.h"
+#include "platform/program.h"
 #include "platform/shared/code_page_437.h"
 #include "platform/shared/letter_case.h"
 
@@ -47,8 +50,9 @@ struct Wanted {
   // The name before the extension in the word's last level, when it did
   // not name a directory: DOS drops it, so "a.bak" asks for every .bak.
   std::string namePart;
-  // A word without separators or dot that named no directory and became
-  // the extension: why it named no directory.
+  // A word without separators or dot that names no directory: it is no
+  // extension either (that is written with its dot), and why it named no
+  // directory is told.
   bool bareWord = false;
   StartDirectory lookup;
 };
@@ -80,8 +84,7 @@ bool HasWildcard(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;
 }
 
-Wanted Interpret(const std::string& word, const DriveLocation& location,
-                 DosDrive& drive) {
+Wanted Interpret(const std::string& word, StartDirectoryFinder& finder) {
   const size_t split = DirectoryPartEnd(word);
   const std::string last = word.substr(split);
   // A last level that names a directory is that directory, with or
@@ -90,9 +93,8 @@ Wanted Interpret(const std::string& word, const DriveLocation& location,
   // directories are named so.
   const bool couldNameDirectory =
       last == ".." || (!last.empty() && last[0] != '.' && !HasWildcard(last));
-  const StartDirectory lookup = couldNameDirectory
-                                    ? FindStartDirectory(word, location, drive)
-                                    : StartDirectory();
+  const StartDirectory lookup =
+      couldNameDirectory ? finder.Find(word) : StartDirectory();
   if (lookup.found == StartDirectory::Found::kYes) {
     Wanted directory;
     directory.directory = word;
@@ -102,10 +104,11 @@ Wanted Interpret(const std::string& word, const DriveLocation& location,
   Wanted wanted;
   wanted.directory = word.substr(0, split);
   wanted.extension = kDefaultExtension;
-  if (ExtensionOf(last, wanted.extension)) {
+  if (split == 0 && lookup.found == StartDirectory::Found::kOutside) {
+    wanted.directory = word;  // "..": a directory, and outside
+  } else if (ExtensionOf(last, wanted.extension)) {
     wanted.namePart = last.substr(0, last.rfind('.'));
   } else if (split == 0) {
-    wanted.extension = last;  // a bare word is the extension: tmp
     wanted.bareWord = true;
     wanted.lookup = lookup;
   } else {
@@ -142,22 +145,81 @@ std::string FileNameRefusal(const std::string& typed, const Wanted& wanted) {
                      " into file names)");
 }
 
-// What a bare word that is too long for an extension is instead.
-std::string BareWordProblem(const Wanted& wanted, const std::string& problem) {
+// A word as the shell takes it back: in single quotes unless it holds
+// nothing but letters, digits and ".-_+,:@%/".
+std::string ShellWord(const std::string& word) {
+  for (const char c : word) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        (c >= '0' && c <= '9') ||
+        std::string_view(".-_+,:@%/").find(c) != std::string_view::npos ||
+        static_cast<uint8_t>(c) >= 0x80;
+    if (!plain) return "'" + word + "'";
+  }
+  return word;
+}
+
+std::string NamesInOtherCase(const StartDirectory& start) {
+  std::string names;
+  for (size_t i = 0; i < start.namesInOtherCase.size(); ++i) {
+    if (i != 0)
+      names += i + 1 == start.namesInOtherCase.size() ? " and " : ", ";
+    names += ShownText(start.namesInOtherCase[i]);
+  }
+  return names;
+}
+
+// Why a word leads to no directory vume can search. For a bare word (no
+// separator, no dot) the level is the word itself, and a word that names
+// nothing is told how an extension is written instead.
+std::string WhyNoDirectory(const StartDirectory& start, bool bare,
+                           const std::string& word) {
   using Why = StartDirectory::Why;
-  switch (wanted.lookup.why) {
-    case Why::kLink:
-      return "a symbolic link; vume follows no link (name the directory it "
-             "leads to)";
-    case Why::kNotADirectory:
-      return "not a directory, and " + problem;
-    case Why::kUnreadable:
-      return "a directory that cannot be read, and " + problem;
+  const std::string level = ShownText(start.failedLevel);
+  // "a mount point" for the word itself, "docs is a mount point" for a
+  // level of a path.
+  const std::string is = bare ? "" : level + " is ";
+  const std::string asExtension =
+      bare ? "; an extension is written with its dot: vume " +
+                 ShownText(ShellWord("." + word))
+           : "";
+  switch (start.why) {
     case Why::kNoEntry:
+      return (bare ? "no such directory"
+                   : "no such directory (" + level + ")") +
+             asExtension;
+    case Why::kSeveralInOtherCase:
+      return "no directory " + (bare ? "" : level + " ") +
+             "of exactly that name, but " + NamesInOtherCase(start) +
+             " in other letter case; type the one meant as it is" + asExtension;
+    case Why::kNotADirectory:
+      return is + "not a directory" + asExtension;
+    case Why::kLink:
+      return is +
+             "a symbolic link; vume follows no link (name the directory it "
+             "leads to)";
+    case Why::kMountPoint:
+      return is + "a mount point; vume never walks into another file system";
+    case Why::kUnreadable:
       break;
   }
-  return "no such directory, and " + problem +
-         " (vume .tmp asks for TMP files)";
+  return (bare ? "a directory that cannot be read"
+               : level + " cannot be read") +
+         " (" + HostReason(start.error) + ")";
+}
+
+// A word naming nothing is refused as the command line; one naming a
+// directory that cannot be searched ends as a start directory that
+// cannot be. A link is refused as the word that names it.
+uint8_t StatusForNoDirectory(const StartDirectory& start, bool bare) {
+  using Why = StartDirectory::Why;
+  const bool namesNothing = start.why == Why::kNoEntry ||
+                            start.why == Why::kSeveralInOtherCase ||
+                            start.why == Why::kNotADirectory;
+  if (start.why == Why::kLink || (bare && namesNothing)) {
+    return kStatusCommandRefused;
+  }
+  return kStatusStartNotSearchable;
 }
 
 // The start directory as the user is shown it: as typed from the host's
@@ -179,29 +241,6 @@ std::string ShownStart(const std::string& typed, const StartDirectory& start,
   return dotFirst ? "./" + below : below;
 }
 
-// A start directory that is not there, as typed, with "/" between its
-// levels and none after them; one typed from C:\ from where the user is.
-std::string TypedDirectory(std::string typed) {
-  if (HasDrivePrefix(typed)) typed.erase(0, 2);
-  const bool fromRoot = !typed.empty() && typed[0] == '/';
-  while (!fromRoot && !typed.empty() && typed[0] == '\\') typed.erase(0, 1);
-  for (char& c : typed) {
-    if (c == '\\') c = '/';
-  }
-  while (typed.size() > 1 && typed.back() == '/') typed.pop_back();
-  return typed.empty() ? "." : typed;
-}
-
-// How many names below C:\ a DOS path has.
-size_t LevelsOf(const std::string& dosPath) {
-  size_t levels = 0;
-  for (size_t at = 2; at < dosPath.size(); ++at) {
-    levels += dosPath[at] == '\\' && at + 1 < dosPath.size() &&
-              dosPath[at + 1] != '\\';
-  }
-  return levels;
-}
-
 // Why an extension cannot be asked for; empty when it can.
 std::string ExtensionProblem(const std::string& extension) {
   const std::string shown = AsCp437(extension);
@@ -216,6 +255,15 @@ std::string ExtensionProblem(const std::string& extension) {
   return "";
 }
 
+// Batch mode never runs over program and system file types, wildcards or
+// names without extension: the words the run itself has for it, and what
+// to do instead.
+std::string BatchModeRefusal(const std::string& extension) {
+  return "Illegal filetype for batch mode:  ." +
+         ShownText(UpperAscii(extension)) +
+         "; without /b each file is asked about";
+}
+
 // A start directory and extension as argument 1, when the DOS side can
 // read it back whole: no dot before the extension's (DOS takes the
 // extension from the first dot), no blank, nothing cut at 64 characters.
@@ -228,16 +276,6 @@ bool FitsDosArgument(const std::string& argument) {
     if (static_cast<uint8_t>(c) <= ' ') return false;
   }
   return true;
-}
-
-// A typed directory part as DOS writes it, from the root of drive C:.
-std::string AsDosPath(const std::string& directory) {
-  std::string path = AsCp437(directory);
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  if (HasDrivePrefix(path)) return path;
-  return path[0] == '\\' ? "C:" + path : "C:\\" + path;
 }
 
 std::string JoinTail(const std::string& first,
@@ -255,15 +293,14 @@ std::string JoinTail(const std::string& first,
 // The first operand that asks for something else than the first; 0 when
 // all agree.
 size_t FirstDisagreeing(const std::vector<Wanted>& wanted,
-                        const DriveLocation& location, DosDrive& drive) {
-  const StartDirectory first =
-      FindStartDirectory(wanted[0].directory, location, drive);
+                        StartDirectoryFinder& finder) {
+  const StartDirectory first = finder.Find(wanted[0].directory);
   for (size_t i = 1; i < wanted.size(); ++i) {
-    if (!SameNameInAnyCase(wanted[i].extension, wanted[0].extension)) {
+    if (wanted[i].bareWord != wanted[0].bareWord ||
+        !SameNameInAnyCase(wanted[i].extension, wanted[0].extension)) {
       return i;
     }
-    const StartDirectory other =
-        FindStartDirectory(wanted[i].directory, location, drive);
+    const StartDirectory other = finder.Find(wanted[i].directory);
     if (other.found != first.found || other.hostPath != first.hostPath) {
       return i;
     }
@@ -271,10 +308,11 @@ size_t FirstDisagreeing(const std::vector<Wanted>& wanted,
   return 0;
 }
 
-CommandRequest Refuse(std::string why) {
+CommandRequest Refuse(std::string why, uint8_t status = kStatusCommandRefused) {
   CommandRequest request;
   request.action = CommandRequest::Action::kRefuse;
   request.refusal = std::move(why);
+  request.refusalStatus = status;
   return request;
 }
 
@@ -297,51 +335,43 @@ std::vector<std::string> UpperNames(const std::string& dosPath) {
 
 CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
                           const CommandWords& words,
-                          const DriveLocation& location, DosDrive& drive) {
-  const StartDirectory start =
-      FindStartDirectory(wanted.directory, location, drive);
+                          const DriveLocation& location,
+                          StartDirectoryFinder& finder) {
+  if (wanted.bareWord) {
+    return Refuse(Refusal(typed, WhyNoDirectory(wanted.lookup, true, typed)),
+                  StatusForNoDirectory(wanted.lookup, true));
+  }
+  const StartDirectory start = finder.Find(wanted.directory);
   if (start.found == StartDirectory::Found::kOutside) {
     return Refuse(Refusal(typed, "outside the directory vume was started in (" +
-                                     location.physical +
+                                     ShownText(location.physical) +
                                      "); nothing searched"));
   }
-  if (start.found == StartDirectory::Found::kMissing &&
-      start.why == StartDirectory::Why::kLink) {
-    return Refuse(Refusal(typed, ShownText(start.failedLevel) +
-                                     " is a symbolic link; vume follows no "
-                                     "link (name the directory it leads to)"));
+  if (start.found == StartDirectory::Found::kMissing) {
+    return Refuse(Refusal(typed, WhyNoDirectory(start, false, typed) +
+                                     "; nothing searched"),
+                  StatusForNoDirectory(start, false));
   }
   const std::string problem = ExtensionProblem(wanted.extension);
-  if (!problem.empty()) {
-    return Refuse(Refusal(
-        typed, wanted.bareWord ? BareWordProblem(wanted, problem) : problem));
-  }
-  if (AsksForBatchMode(words) && IsRealName(wanted.namePart)) {
+  if (!problem.empty()) return Refuse(Refusal(typed, problem));
+  const bool batchMode = AsksForBatchMode(words);
+  if (batchMode && IsRealName(wanted.namePart)) {
     return Refuse(FileNameRefusal(typed, wanted));
+  }
+  const std::string extensionCodes = AsCp437(wanted.extension);
+  if (batchMode &&
+      BatchModeRefuses(reinterpret_cast<const uint8_t*>(extensionCodes.data()),
+                       static_cast<uint8_t>(extensionCodes.size()))) {
+    return Refuse(BatchModeRefusal(wanted.extension));
   }
   // Appended, not "." + a temporary: g++ 12 at -O3 warns wrongly (-Wrestrict)
   // about the insert that operator+ makes of the latter.
   std::string extension = ".";
-  extension += AsCp437(wanted.extension);
+  extension += extensionCodes;
   CommandRequest request;
   request.shownStart = ShownStart(wanted.directory, start, location);
   if (wanted.directory.empty()) {
     request.tail = JoinTail(extension, words.switches);
-    return request;
-  }
-  if (start.found == StartDirectory::Found::kMissing) {
-    // Without a drive every search fails, and the DOS side reports the
-    // start directory it cannot search, named as typed where it can be.
-    request.drive = CommandRequest::Drive::kUnmount;
-    // A path from the host's root is no DOS path: it is not shown.
-    const std::string typedArgument =
-        AsDosPath(wanted.directory) + "*" + extension;
-    const bool showable =
-        wanted.directory[0] != '/' && FitsDosArgument(typedArgument);
-    request.tail =
-        JoinTail(showable ? typedArgument : extension, words.switches);
-    request.shownStart = TypedDirectory(wanted.directory);
-    request.startLevels = showable ? LevelsOf(AsDosPath(wanted.directory)) : 0;
     return request;
   }
   const std::string argument = start.dosPath + "\\*" + extension;
@@ -382,18 +412,19 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
     request.tail = JoinTail("", words.switches);
     return request;
   }
+  StartDirectoryFinder finder(location, drive);
   std::vector<Wanted> wanted;
   for (const std::string& operand : words.operands) {
-    wanted.push_back(Interpret(operand, location, drive));
+    wanted.push_back(Interpret(operand, finder));
   }
-  if (const size_t other = FirstDisagreeing(wanted, location, drive)) {
+  if (const size_t other = FirstDisagreeing(wanted, finder)) {
     return Refuse(Refusal(words.operands[other],
                           "asks for other files than '" +
                               ShownText(words.operands[0]) +
                               "'; vume takes one path or extension: quote a "
                               "pattern so that the shell leaves it to vume"));
   }
-  return RequestFor(wanted[0], words.operands[0], words, location, drive);
+  return RequestFor(wanted[0], words.operands[0], words, location, finder);
 }
 
 std::string CommandTailFrom(int argc, const char* const* argv) {

@@ -7,6 +7,8 @@
 // refused rather than guessed at.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -16,14 +18,16 @@ namespace posix {
 struct CommandRequest {
   enum class Action { kRun, kVersion, kRefuse };
   enum class Drive {
-    kKeep,     // drive C: stays where it is mounted
-    kMoveTo,   // drive C: becomes the start directory at driveHostPath
-    kUnmount,  // the start directory does not exist: no drive at all
+    kKeep,    // drive C: stays where it is mounted
+    kMoveTo,  // drive C: becomes the start directory at driveHostPath
   };
   Action action = Action::kRun;
   bool help = false;    // the run shows the usage, and the Linux help below
   std::string refusal;  // for kRefuse: what to tell the user
-  std::string tail;     // code page 437
+  // For kRefuse: 3, the command line refused; 2, a start directory that
+  // cannot be searched.
+  uint8_t refusalStatus = 3;
+  std::string tail;  // code page 437
   Drive drive = Drive::kKeep;
   std::string driveHostPath;
   // When the tail names the start directory: its names as the DOS side

@@ -6,6 +6,7 @@ const std::string_view kLinuxHelp[] = {
     "    vume .tmp             TMP files here and below, a question for each",
     "    vume docs /b          BAK files in docs and below, without asking",
     "    vume 'docs/*.old'     OLD files in docs and below",
+    "  An extension has its dot; a word without one must name a directory.",
     "  Deletes only plain files whose name ends in the extension, in the",
     "  start directory and every directory below it; never read-only or",
     "  hidden files, links, or anything outside the start directory or on",

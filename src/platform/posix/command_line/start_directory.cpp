@@ -14,6 +14,7 @@
 #include "platform/posix/host/host_calls.h"
 #include "platform/posix/names/dos_names.h"
 #include "platform/posix/names/name_case.h"
+#include "platform/posix/names/name_table.h"
 
 namespace posix {
 namespace {
@@ -79,81 +80,143 @@ StartDirectory Missing(StartDirectory::Why why, const std::string& level) {
   return missing;
 }
 
-// The listed entry a typed level names: the exact name, else the only
-// name equal in any letter case, else the entry with that alias.
-size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
-                   const std::string& typed) {
-  size_t caseless = kNoEntry;
-  int caselessCount = 0;
-  for (size_t i = 0; i < listing.names.size(); ++i) {
-    if (listing.names[i] == typed) return i;
-    if (SameNameInAnyCase(listing.names[i], typed)) {
-      caseless = i;
-      ++caselessCount;
-    }
-  }
-  if (caselessCount == 1) return caseless;
-  if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
-  // Aliases are ASCII, in upper case.
-  const std::string* host =
-      table == nullptr ? nullptr : table->HostNameOf(UpperAscii(typed));
-  for (size_t i = 0; host != nullptr && i < listing.names.size(); ++i) {
-    if (listing.names[i] == *host) return i;
-  }
-  return kNoEntry;
+std::u32string FoldedName(std::string_view name,
+                          std::vector<uint32_t>& folded) {
+  FoldedCharacters(name, folded);
+  return std::u32string(folded.begin(), folded.end());
 }
 
-// Finds each level in turn, from the drive's root.
-StartDirectory FindLevels(const std::vector<std::string>& levels,
-                          DosDrive& drive) {
+// Why a level listed as a directory cannot be opened as the start.
+StartDirectory::Why WhyNotOpened(int error) {
+  switch (error) {
+    case ELOOP:
+      return StartDirectory::Why::kLink;
+    case ENOTDIR:
+      return StartDirectory::Why::kNotADirectory;
+    case EXDEV:
+      return StartDirectory::Why::kMountPoint;
+    default:
+      return StartDirectory::Why::kUnreadable;
+  }
+}
+}  // namespace
+
+StartDirectoryFinder::StartDirectoryFinder(const DriveLocation& location,
+                                           DosDrive& drive)
+    : location_(location), drive_(drive) {}
+
+StartDirectoryFinder::~StartDirectoryFinder() = default;
+
+const StartDirectoryFinder::ListedDirectory& StartDirectoryFinder::Listed(
+    const std::string& hostPath) {
+  std::unique_ptr<ListedDirectory>& slot = listed_[hostPath];
+  if (slot != nullptr) return *slot;
+  slot = std::make_unique<ListedDirectory>();
+  ListedDirectory& directory = *slot;
+  HostTree& tree = drive_.tree();
+  const int fd = tree.OpenDirectory(hostPath);
+  directory.listed = fd >= 0 && tree.ListDirectory(fd, directory.listing);
+  if (!directory.listed) {
+    directory.error = errno;
+    tree.NoteFailure(directory.error, "search", hostPath);
+  }
+  if (fd >= 0) hostCalls.close(fd);
+  if (!directory.listed) return directory;
+  const std::vector<std::string>& names = directory.listing.names;
+  directory.table = drive_.names().TableWith(hostPath, names);
+  directory.byName.reserve(names.size());
+  std::vector<uint32_t> folded;
+  for (size_t i = 0; i < names.size(); ++i) {
+    directory.byName.emplace(names[i], i);
+    directory.byFoldedName[FoldedName(names[i], folded)].push_back(i);
+  }
+  return directory;
+}
+
+int StartDirectoryFinder::OpeningError(const std::string& hostPath) {
+  const auto known = openingErrors_.find(hostPath);
+  if (known != openingErrors_.end()) return known->second;
+  const int fd = drive_.tree().OpenDirectory(hostPath);
+  const int error = fd < 0 ? errno : 0;
+  if (fd < 0) drive_.tree().NoteFailure(error, "search", hostPath);
+  if (fd >= 0) hostCalls.close(fd);
+  openingErrors_.emplace(hostPath, error);
+  return error;
+}
+
+// Finds each level in turn, from the drive's root. A level is the entry
+// of exactly that name, else the only one equal in any letter case, else
+// the entry with that alias.
+StartDirectory StartDirectoryFinder::FindLevels(
+    const std::vector<std::string>& levels) {
   StartDirectory found;
   found.dosPath = std::string(1, kDriveLetter) + ":";
+  std::vector<uint32_t> folded;
+  // The level listed now, as typed.
+  std::string_view listedLevel = ".";
   for (const std::string& level : levels) {
-    HostTree& tree = drive.tree();
-    const int fd = tree.OpenDirectory(found.hostPath);
-    DirectoryListing listing;
-    const bool listed = fd >= 0 && tree.ListDirectory(fd, listing);
-    if (!listed) tree.NoteFailure(errno, "search", found.hostPath);
-    if (fd >= 0) hostCalls.close(fd);
-    if (!listed) return Missing(StartDirectory::Why::kUnreadable, level);
-    const std::shared_ptr<NameTable> table =
-        drive.names().TableWith(found.hostPath, listing.names);
-    const size_t chosen = ChooseEntry(listing, table.get(), level);
+    const ListedDirectory& directory = Listed(found.hostPath);
+    if (!directory.listed) {
+      StartDirectory unreadable =
+          Missing(StartDirectory::Why::kUnreadable, std::string(listedLevel));
+      unreadable.error = directory.error;
+      return unreadable;
+    }
+    size_t chosen = kNoEntry;
+    if (const auto exact = directory.byName.find(level);
+        exact != directory.byName.end()) {
+      chosen = exact->second;
+    } else if (const auto caseless =
+                   directory.byFoldedName.find(FoldedName(level, folded));
+               caseless != directory.byFoldedName.end()) {
+      if (caseless->second.size() > 1) {
+        StartDirectory several =
+            Missing(StartDirectory::Why::kSeveralInOtherCase, level);
+        for (const size_t i : caseless->second) {
+          several.namesInOtherCase.push_back(directory.listing.names[i]);
+        }
+        return several;
+      }
+      chosen = caseless->second.front();
+    } else if (const std::string* host =
+                   directory.table == nullptr
+                       ? nullptr
+                       : directory.table->HostNameOf(UpperAscii(level))) {
+      // Aliases are ASCII, in upper case.
+      if (const auto aliased = directory.byName.find(*host);
+          aliased != directory.byName.end()) {
+        chosen = aliased->second;
+      }
+    }
     if (chosen == kNoEntry) {
       return Missing(StartDirectory::Why::kNoEntry, level);
     }
-    if (listing.types[chosen] == DT_LNK) {
-      return Missing(StartDirectory::Why::kLink, level);
-    }
-    if (!CouldBeDirectory(listing.types[chosen])) {
+    const uint8_t type = directory.listing.types[chosen];
+    if (type == DT_LNK) return Missing(StartDirectory::Why::kLink, level);
+    if (!CouldBeDirectory(type)) {
       return Missing(StartDirectory::Why::kNotADirectory, level);
     }
-    const std::string& hostName = listing.names[chosen];
+    const std::string& hostName = directory.listing.names[chosen];
     bool alias = false;
     const std::string shown =
-        drive.names().ShownName(hostName, table.get(), alias);
-    if (shown.empty()) return StartDirectory();
+        drive_.names().ShownName(hostName, directory.table.get(), alias);
+    if (shown.empty()) return Missing(StartDirectory::Why::kNoEntry, level);
     if (!found.hostPath.empty()) found.hostPath.push_back('/');
     found.hostPath += hostName;
     found.dosPath += "\\" + shown;
+    listedLevel = level;
   }
-  const int fd = drive.tree().OpenDirectory(found.hostPath);
-  if (fd < 0) {
-    const int error = errno;
-    drive.tree().NoteFailure(error, "search", found.hostPath);
-    // A level listed without its type may still be a link or a file; a
-    // mount point inside the drive is never entered either.
-    const StartDirectory::Why why = error == ELOOP ? StartDirectory::Why::kLink
-                                    : error == ENOTDIR
-                                        ? StartDirectory::Why::kNotADirectory
-                                        : StartDirectory::Why::kUnreadable;
-    return Missing(why, levels.empty() ? "." : levels.back());
+  // A level listed without its type may still be a link or a file; a
+  // mount point inside the drive is never entered either.
+  if (const int error = OpeningError(found.hostPath)) {
+    StartDirectory unopened =
+        Missing(WhyNotOpened(error), levels.empty() ? "." : levels.back());
+    unopened.error = error;
+    return unopened;
   }
-  hostCalls.close(fd);
   found.found = StartDirectory::Found::kYes;
   return found;
 }
-}  // namespace
 
 DriveLocation CurrentDriveLocation() {
   DriveLocation location;
@@ -174,9 +237,7 @@ DriveLocation CurrentDriveLocation() {
   return location;
 }
 
-StartDirectory FindStartDirectory(std::string_view typedPath,
-                                  const DriveLocation& location,
-                                  DosDrive& drive) {
+StartDirectory StartDirectoryFinder::Find(std::string_view typedPath) {
   StartDirectory outside;
   outside.found = StartDirectory::Found::kOutside;
   std::vector<std::string> levels;
@@ -184,17 +245,18 @@ StartDirectory FindStartDirectory(std::string_view typedPath,
     // Drive C: is the only drive; a path after its colon starts at its
     // root, which is also its current directory.
     if (UpperAscii(typedPath.substr(0, 1))[0] != kDriveLetter) {
-      return StartDirectory();
+      return Missing(StartDirectory::Why::kNoEntry,
+                     std::string(typedPath.substr(0, 2)));
     }
     if (!Normalise(SplitLevels(typedPath.substr(2)), levels)) return outside;
   } else if (!typedPath.empty() && typedPath[0] == '/') {
-    if (!LevelsBelowDrive(typedPath, location.physical, levels) &&
-        !LevelsBelowDrive(typedPath, location.logical, levels)) {
+    if (!LevelsBelowDrive(typedPath, location_.physical, levels) &&
+        !LevelsBelowDrive(typedPath, location_.logical, levels)) {
       return outside;
     }
   } else if (!Normalise(SplitLevels(typedPath), levels)) {
     return outside;
   }
-  return FindLevels(levels, drive);
+  return FindLevels(levels);
 }
 }  // namespace posix

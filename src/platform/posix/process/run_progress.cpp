@@ -80,15 +80,19 @@ void NoteFindNext(const FindRecord* record, uint16_t code) {
   if (kind != searches.end()) NoteResult(kind->second, record, code);
 }
 
-void NoteDeletion(uint16_t code) {
-  questionStands = false;
+bool DeletionFailed(uint16_t code) {
   // As the program counts it: moved to the trash or only rehearsed, the
   // file counts as deleted.
-  if (code == kDosOk || code == kDosMovedToTrash ||
-      code == kDosDeletionRehearsed) {
-    ++progress.totals.deleted;
-  } else {
+  return code != kDosOk && code != kDosMovedToTrash &&
+         code != kDosDeletionRehearsed;
+}
+
+void NoteDeletion(uint16_t code) {
+  questionStands = false;
+  if (DeletionFailed(code)) {
     ++progress.totals.failed;
+  } else {
+    ++progress.totals.deleted;
   }
 }
 
@@ -100,6 +104,8 @@ void NoteKeyRead(uint8_t key) {
   questionStands = false;
   if (key != kKeyCtrlC) ++progress.totals.kept;
 }
+
+bool QuestionAwaitsAnswer() { return questionStands; }
 
 void NoteLevelRefused() { ++progress.totals.directoriesPassedOver; }
 

@@ -15,8 +15,14 @@ void NoteFindFirst(const char* pattern, uint16_t attributes,
                    const FindRecord* record, uint16_t code);
 void NoteFindNext(const FindRecord* record, uint16_t code);
 void NoteDeletion(uint16_t code);
+// Whether a deletion's code tells a failure (anything but a file deleted,
+// moved to the trash or only rehearsed), as the program counts it.
+bool DeletionFailed(uint16_t code);
 // Every key read: the first one after a question answers it.
 void NoteKeyRead(uint8_t key);
+// A file was shown, and no key has been read since: the next key read is
+// its question's answer.
+bool QuestionAwaitsAnswer();
 // The walk found no room for a level: a directory passed over.
 void NoteLevelRefused();
 // Codes written to the console, to know where the cursor stands.

@@ -124,12 +124,16 @@ void InstallSignalHandlers() {
     sigaddset(&signals.watched, signal);
   }
   // Blocked here before any handler is in place, so that none of them
-  // ever runs on this thread: a signal that comes before the watchdog
-  // runs waits for it.
+  // runs on this thread while the watchdog takes them: a signal that comes
+  // before the watchdog runs waits for it.
   pthread_sigmask(SIG_BLOCK, &signals.watched, nullptr);
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
-  StartWatchdog(session);
+  if (!StartWatchdog(session)) {
+    // No thread: this one takes them, or nothing would end the run but
+    // SIGKILL.
+    pthread_sigmask(SIG_UNBLOCK, &signals.watched, nullptr);
+  }
 }
 
 void PutBackSignalHandlers(SignalState& signals) {

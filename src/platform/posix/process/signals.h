@@ -8,7 +8,9 @@
 // the terminal back while the program is stopped; SIGCONT takes it again.
 // These are all taken by a thread of their own, the watchdog (watchdog.h),
 // so that they are seen even while the run waits in a call that does not
-// return; faults stay with the thread that meets them.
+// return; faults stay with the thread that meets them. Where no thread can
+// be made, the run's own thread takes them: every signal still ends the
+// run, at its next output or key read.
 #pragma once
 
 #include <signal.h>

@@ -24,6 +24,9 @@ struct TerminalSession {
   std::string pathBeingWritten;
   // That path as the user is shown it; kept, as nearly every line has one.
   std::string pathShown;
+  // A deletion failed: the rest of its result line, up to the line's end,
+  // is drawn in the error colour, as every other failure is.
+  bool failureLine = false;
 };
 
 // The session the contract calls and the signal handlers use; null for

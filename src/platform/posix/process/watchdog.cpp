@@ -20,6 +20,10 @@ constexpr milliseconds kGraceToFinish(400);
 // The run's thread may be stuck in a write to a terminal nobody reads: the
 // last words wait for it no longer than this, then the run ends without.
 constexpr int kLastWordsWaitMs = 200;
+// The watchdog's stack: it runs the signal handlers and the last words,
+// a few frames deep. Set, so that a huge stack limit (ulimit -s) that a
+// thread would take as its default does not keep it from being made.
+constexpr size_t kWatchdogStack = 256 * 1024;
 
 void SleepFor(milliseconds duration) {
   struct timespec until;
@@ -61,12 +65,15 @@ void* Watch(void* argument) {
 }
 }  // namespace
 
-void StartWatchdog(TerminalSession& session) {
+bool StartWatchdog(TerminalSession& session) {
   pthread_t thread;
   pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
+  if (pthread_attr_init(&attributes) != 0) return false;
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_create(&thread, &attributes, Watch, &session);
+  pthread_attr_setstacksize(&attributes, kWatchdogStack);
+  const bool started =
+      pthread_create(&thread, &attributes, Watch, &session) == 0;
   pthread_attr_destroy(&attributes);
+  return started;
 }
 }  // namespace posix

@@ -12,6 +12,7 @@ namespace posix {
 struct TerminalSession;
 
 // Starts the thread for the installed session, with the session's watched
-// signals already blocked in the calling thread.
-void StartWatchdog(TerminalSession& session);
+// signals already blocked in the calling thread. False when no thread can
+// be made (too many processes, too little memory for its stack).
+bool StartWatchdog(TerminalSession& session);
 }  // namespace posix

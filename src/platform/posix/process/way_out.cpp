@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <new>
@@ -15,6 +16,7 @@
 namespace {
 constexpr char kFaultReport[] = "vume: ended by a processor fault\n";
 constexpr char kOutOfMemory[] = "vume: out of memory\n";
+constexpr char kOutputFailed[] = "vume: cannot write standard output: ";
 // What a shell shows for a program stopped by Ctrl-C (128 + SIGINT).
 constexpr uint8_t kStoppedByCtrlC = 128 + SIGINT;
 
@@ -22,6 +24,20 @@ void Report(const char* text, size_t length) {
   if (write(STDERR_FILENO, text, length) < 0) {
     // Nowhere left to report it.
   }
+}
+
+// "vume: cannot write standard output: " and the host's words for error.
+void ReportOutputFailure(int error) {
+  Report(kOutputFailed, sizeof kOutputFailed - 1);
+  const char* words = strerrordesc_np(error);
+  if (words == nullptr) words = "error";
+  Report(words, strlen(words));
+  Report("\n", 1);
+}
+
+[[noreturn]] void EndStartOutOfMemory() {
+  Report(kOutOfMemory, sizeof kOutOfMemory - 1);
+  _exit(kStatusSomethingFailed);
 }
 
 posix::WayOutState& State() { return posix::InstalledSession()->wayOut; }
@@ -70,6 +86,8 @@ bool TakeOverEnding(WayOutState& state) {
                                               WayOutState::kByTheWatchdog);
 }
 
+void EndStartOnOutOfMemory() { std::set_new_handler(EndStartOutOfMemory); }
+
 void PrepareWayOut() {
   InstalledSession()->console.output.OnStandardOutputFailure(
       EndRunOnOutputFailure);
@@ -93,6 +111,10 @@ void posix::RestoreAndExit(uint8_t status, bool showFaultReport) {
   PutBackSignalHandlers(session.signals);
   if (showFaultReport) Report(kFaultReport, sizeof kFaultReport - 1);
   if (state.outOfMemory) Report(kOutOfMemory, sizeof kOutOfMemory - 1);
+  // A reader that went away ends the run as SIGPIPE, which says enough.
+  if (state.outputError != 0 && state.outputError != EPIPE) {
+    ReportOutputFailure(state.outputError);
+  }
   Report(state.hostShortage.data(), state.hostShortage.size());
   const int endingSignal = session.signals.endingSignal;
   if (endingSignal != 0) EndAsSignal(endingSignal);

@@ -33,6 +33,10 @@ void BeginEnding(WayOutState& state);
 // begun to.
 bool TakeOverEnding(WayOutState& state);
 
+// Before anything else: running out of memory before the run has begun
+// ends the process with "vume: out of memory" on standard error and
+// status 1, instead of an exception nothing catches.
+void EndStartOnOutOfMemory();
 // For the installed session. Sets up the run's own endings: a standard
 // output that fails ends the run through the exit path (EPIPE, the reader
 // gone, as SIGPIPE would), and so does running out of memory, instead of
@@ -43,7 +47,9 @@ void PrepareWayOut();
 // many open files") goes to standard error once the terminal is put back.
 [[noreturn]] void EndRunOnHostShortage(const std::string& report);
 // The last step of every way out: the terminal and the signal handlers as
-// they were found, a pending report on standard error, then the process
-// ends with status, or as the signal or the broken pipe that ended it.
+// they were found, a pending report on standard error (a standard output
+// that failed says why: "vume: cannot write standard output: No space left
+// on device"), then the process ends with status, or as the signal or the
+// broken pipe that ended it.
 [[noreturn]] void RestoreAndExit(uint8_t status, bool showFaultReport);
 }  // namespace posix

@@ -1,5 +1,7 @@
 #include "platform/posix/terminal/answer_lines.h"
 
+#include <limits.h>
+
 namespace posix {
 namespace {
 constexpr uint8_t kLineFeed = '\n';
@@ -9,8 +11,13 @@ constexpr size_t kKeptBytes = 32;
 }  // namespace
 
 void AnswerLines::Feed(uint8_t byte, KeyQueue& keys) {
+  if (ranOn_) return;
   if (byte == kLineFeed) {
     Answer(keys);
+    return;
+  }
+  if (++lineLength_ > LINE_MAX) {
+    ranOn_ = true;
     return;
   }
   lineStarted_ = true;
@@ -18,12 +25,13 @@ void AnswerLines::Feed(uint8_t byte, KeyQueue& keys) {
 }
 
 void AnswerLines::End(KeyQueue& keys) {
-  if (lineStarted_) Answer(keys);
+  if (lineStarted_ && !ranOn_) Answer(keys);
 }
 
 void AnswerLines::Reset() {
   start_.clear();
   lineStarted_ = false;
+  lineLength_ = 0;
 }
 
 void AnswerLines::Answer(KeyQueue& keys) {

@@ -18,8 +18,9 @@ namespace posix {
 struct Console {
   // terminalFd: the terminal to use (taken over and closed at the end), or
   // -1 for none. Ctrl-C is the terminal's interrupt key when the keyboard
-  // has been told what it does (ConsoleInput::OnCtrlC).
-  void Start(int terminalFd);
+  // has been told what it does (ConsoleInput::OnCtrlC). keys: false for a
+  // run that asks nothing and reads no key at all.
+  void Start(int terminalFd, bool keys = true);
   // The BIOS equipment word: a colour adapter.
   static uint16_t EquipmentWord();
 

@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/backend.h"
 #include "platform/posix/terminal/coarse_clock.h"
@@ -18,7 +21,26 @@ constexpr size_t kReadChunk = 64;
 
 void ConsoleInput::ExpireLatePartialKey() {
   if (decoder_.HasPartialKey() && Clock::now() - partialSince_ >= kEscapeWait) {
+    const size_t before = keys_.size();
     decoder_.Expire(keys_);
+    if (partialKeyDropped_) keys_.resize(before);
+    partialKeyDropped_ = false;
+  }
+}
+
+// The keys a byte completes; those of a key begun before a question are
+// dropped.
+void ConsoleInput::FeedTerminalByte(uint8_t byte) {
+  const bool wasPartial = decoder_.HasPartialKey();
+  const size_t before = keys_.size();
+  decoder_.Feed(byte, keys_);
+  if (!wasPartial) {
+    if (decoder_.HasPartialKey()) partialSince_ = Clock::now();
+    return;
+  }
+  if (partialKeyDropped_ && !decoder_.HasPartialKey()) {
+    keys_.resize(before);
+    partialKeyDropped_ = false;
   }
 }
 
@@ -29,12 +51,25 @@ void ConsoleInput::FeedBytes(const uint8_t* bytes, size_t count) {
   }
   // An Esc that waited out its time is not joined to what comes later.
   ExpireLatePartialKey();
-  const bool wasPartial = decoder_.HasPartialKey();
   for (size_t i = 0; i < count; ++i) {
-    decoder_.Feed(bytes[i], keys_);
+    FeedTerminalByte(bytes[i]);
     if (InterruptTyped()) return;
   }
-  if (!wasPartial && decoder_.HasPartialKey()) partialSince_ = Clock::now();
+}
+
+// Takes in what the terminal has received so far, and no more: a read
+// never waits here.
+void ConsoleInput::ReadBytesArrived() {
+  int arrived = 0;
+  if (ioctl(terminal_.InputFd(), FIONREAD, &arrived) != 0) return;
+  uint8_t bytes[kReadChunk];
+  while (arrived > 0) {
+    const size_t wanted = std::min(sizeof bytes, static_cast<size_t>(arrived));
+    const ssize_t got = read(terminal_.InputFd(), bytes, wanted);
+    if (got <= 0) return;
+    arrived -= static_cast<int>(got);
+    FeedBytes(bytes, static_cast<size_t>(got));
+  }
 }
 
 // The bytes after a Ctrl-C go with the keys before it.
@@ -58,6 +93,8 @@ void ConsoleInput::ReadWaitingBytes() {
     return;
   }
   FeedBytes(bytes, static_cast<size_t>(got));
+  // Input that never ends a line is read no further: it ends here.
+  if (!terminal_.IsOpen() && lines_.RanOn()) inputEnded_ = true;
 }
 
 // Waits up to timeoutMs (-1: no limit) for bytes or a wake-up, and takes
@@ -102,11 +139,13 @@ uint16_t ConsoleInput::TakeKeystroke() {
   return keystroke;
 }
 
-void ConsoleInput::Start() {
+void ConsoleInput::Start(bool keys) {
+  readsKeys_ = keys;
   decoder_.Reset();
-  lines_.Reset();
+  lines_ = AnswerLines();
   keys_.clear();
   pendingScanCode_ = -1;
+  partialKeyDropped_ = false;
   inputEnded_ = false;
 }
 
@@ -119,7 +158,16 @@ void ConsoleInput::DiscardTypedAhead() {
   decoder_.Reset();
   lines_.Reset();
   pendingScanCode_ = -1;
+  partialKeyDropped_ = false;
   if (terminal_.IsOpen()) tcflush(terminal_.InputFd(), TCIFLUSH);
+}
+
+void ConsoleInput::DropKeysBeforeQuestion() {
+  if (!terminal_.IsOpen()) return;
+  ReadBytesArrived();
+  keys_.clear();
+  pendingScanCode_ = -1;
+  partialKeyDropped_ = decoder_.HasPartialKey();
 }
 
 void ConsoleInput::NoteResumed() {
@@ -136,7 +184,7 @@ std::optional<uint8_t> ConsoleInput::ReadKeyCode() {
   ActOnResume();
   while (keys_.empty()) {
     // The end of the input answers like Ctrl-C, so nothing more is deleted.
-    if (inputEnded_) return kKeyCtrlC;
+    if (inputEnded_ || !readsKeys_) return kKeyCtrlC;
     if (WaitForBytes(MillisecondsLeftForPartialKey())) return std::nullopt;
     ActOnResume();
   }
@@ -154,7 +202,8 @@ uint16_t ConsoleInput::PeekWaitingKeystroke() {
   // Keys typed are taken in every few milliseconds, not at every look:
   // sooner than anyone sees, with no system call for most entries.
   const int64_t now = CoarseMilliseconds();
-  if (keys_.empty() && !inputEnded_ && now - lastLookMs_ >= kLookIntervalMs) {
+  if (keys_.empty() && !inputEnded_ && readsKeys_ &&
+      now - lastLookMs_ >= kLookIntervalMs) {
     lastLookMs_ = now;
     WaitForBytes(0);
   }

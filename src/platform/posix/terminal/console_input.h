@@ -34,12 +34,19 @@ class ConsoleInput {
   void OnCtrlC(void (*interrupt)()) { interrupt_ = interrupt; }
   bool CtrlCInterrupts() const { return interrupt_ != nullptr; }
 
-  void Start();
+  // keys: false when no key is ever read (nothing is asked): every peek
+  // finds none, and a read finds the input ended.
+  void Start(bool keys = true);
   // Bytes already read from the terminal (while asking it something): they
   // are taken as if typed now.
   void TakeTypedBytes(const std::string& bytes);
   // Forgets every key typed so far, also those not read from the terminal.
   void DiscardTypedAhead();
+  // A question has just been drawn: no key typed before it answers it.
+  // Every key the terminal has sent so far is dropped, and so is one whose
+  // bytes are still arriving; a report of the terminal on its way is still
+  // read whole. Standard input is no keyboard: its lines stay answers.
+  void DropKeysBeforeQuestion();
   // Waits for a keystroke: its character code, or 0 and at the next read
   // its scan code. Nothing when a signal woke the wait first: the caller
   // looks at what it recorded and reads again.
@@ -58,6 +65,8 @@ class ConsoleInput {
 
   void ExpireLatePartialKey();
   void FeedBytes(const uint8_t* bytes, size_t count);
+  void FeedTerminalByte(uint8_t byte);
+  void ReadBytesArrived();
   bool InterruptTyped();
   void ReadWaitingBytes();
   bool WaitForBytes(int timeoutMs);
@@ -73,7 +82,11 @@ class ConsoleInput {
   AnswerLines lines_;   // standard input's answers, without a terminal
   KeyQueue keys_;
   int pendingScanCode_ = -1;  // the second code of a key read as 0
+  // The key the decoder has begun was typed before a question: it is
+  // dropped when complete.
+  bool partialKeyDropped_ = false;
   bool inputEnded_ = false;
+  bool readsKeys_ = true;
   std::atomic<bool> resumed_{false};  // set by a signal handler
   Clock::time_point partialSince_;
   int64_t lastLookMs_ = INT64_MIN / 2;  // when a peek last looked for keys

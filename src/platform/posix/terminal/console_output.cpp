@@ -359,6 +359,15 @@ void ConsoleOutput::Flush() {
   if (recording_) WriteOut(record_);
 }
 
+void ConsoleOutput::FlushStandardOutput() {
+  if (recording_) {
+    WriteOut(record_);
+  } else if (!terminal_.IsOpen()) {
+    linesWaiting_ = 0;
+    WriteOut(screen_);
+  }
+}
+
 void ConsoleOutput::FlushWhenDue() {
   const bool toStandardOutput = recording_ || !terminal_.IsOpen();
   if (flushAtOnce_ || (toStandardOutput && linesWaiting_ >= kBlockLines) ||

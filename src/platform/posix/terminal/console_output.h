@@ -82,6 +82,10 @@ class ConsoleOutput {
   // passed since the last write on a terminal, and on standard output
   // once kBlockLines lines wait, so a failure loses at most that many.
   void FlushWhenDue();
+  // Writes out what waits for standard output (the record, or everything
+  // without a terminal), so that a file is deleted only once its line has
+  // gone out: a standard output that fails ends the run first.
+  void FlushStandardOutput();
   // A key was read: the next FlushWhenDue writes at once.
   void NoteKeyRead() { flushAtOnce_ = true; }
   static constexpr int64_t kFlushIntervalMs = 50;

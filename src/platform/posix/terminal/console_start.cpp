@@ -44,10 +44,10 @@ ColourMapping FindUserColours(Console& console, const TerminalTraits& traits,
 }
 }  // namespace
 
-void Console::Start(int terminalFd) {
+void Console::Start(int terminalFd, bool keys) {
   screen.Forget();
   terminal.Start(terminalFd, input.CtrlCInterrupts());
-  input.Start();
+  input.Start(keys);
   // A terminal narrower than 80 columns behaves as a 40-column mode.
   const bool narrow = terminal.Columns() < kFullWidth;
   videoMode = narrow ? kColourText40 : kColourText80;

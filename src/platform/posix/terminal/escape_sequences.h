@@ -46,6 +46,33 @@ constexpr char kStringTerminator[] = "\x1b\\";
 constexpr char kPrivateCsiIntroducer[] = "\x1b[?";
 constexpr char kDeviceAttributesFinal = 'c';
 
+// --- Read: what a terminal reports, never keys ----------------------------
+
+// Control strings: ESC and a final byte, or one 8-bit code (sent as a raw
+// byte, or as UTF-8), then anything up to the string terminator: ST, that
+// is ESC backslash or the 8-bit code 9Ch; an OSC also ends at BEL.
+struct ControlString {
+  uint8_t final;     // after ESC
+  uint8_t eightBit;  // the 8-bit code
+  bool bellEnds;
+};
+constexpr ControlString kControlStrings[] = {
+    {'P', 0x90, false},  // DCS: device control string (version, status)
+    {'X', 0x98, false},  // SOS: start of string
+    {']', 0x9D, true},   // OSC: operating system command (colours, title)
+    {'^', 0x9E, false},  // PM: privacy message
+    {'_', 0x9F, false},  // APC: application program command
+};
+constexpr uint8_t kStringTerminatorFinal = '\\';
+constexpr uint8_t kEightBitStringTerminator = 0x9C;
+// The 8-bit codes of ESC [ and ESC O, and the range of the 8-bit codes.
+constexpr uint8_t kEightBitCsi = 0x9B;
+constexpr uint8_t kEightBitSs3 = 0x8F;
+constexpr uint32_t kFirstEightBitCode = 0x80;
+constexpr uint32_t kLastEightBitCode = 0x9F;
+// The first byte of every 8-bit code written in UTF-8.
+constexpr uint8_t kUtf8EightBitLead = 0xC2;
+
 // --- Read: keys -----------------------------------------------------------
 
 // PC scan codes of the keys without a character code.

@@ -111,8 +111,9 @@ bool KeyDecoder::IsAnswerCsi() const {
 }
 
 bool KeyDecoder::HasPartialKey() const {
-  if (state_ == State::kAnswerString || state_ == State::kAnswerStringEscape ||
-      IsAnswerCsi()) {
+  if (state_ == State::kControlString ||
+      state_ == State::kControlStringEscape ||
+      state_ == State::kControlStringLead || IsAnswerCsi()) {
     return false;
   }
   return state_ != State::kGround;
@@ -130,9 +131,10 @@ void KeyDecoder::Feed(uint8_t byte, KeyQueue& keys) {
     case State::kUtf8:
       FeedUtf8(byte, keys);
       return;
-    case State::kAnswerString:
-    case State::kAnswerStringEscape:
-      FeedAnswerString(byte, keys);
+    case State::kControlString:
+    case State::kControlStringEscape:
+    case State::kControlStringLead:
+      FeedControlString(byte);
       return;
     default:
       FeedSequence(byte, keys);
@@ -150,12 +152,52 @@ void KeyDecoder::FeedGround(uint8_t byte, KeyQueue& keys) {
     } else {
       keys.push_back(byte);
     }
+  } else if (StartsEightBitControl(byte, Introducer::kEightBit, keys)) {
+    // A raw 8-bit code: no UTF-8 character begins with one.
   } else if (Utf8Length(byte) > 1) {
     state_ = State::kUtf8;
     utf8Length_ = 1;
     utf8_[0] = static_cast<char>(byte);
   }
   // Stray continuation bytes and invalid lead bytes are dropped.
+}
+
+// 8-bit codes: CSI and SS3 start their sequences, a control string's
+// introducer its string, and every other one is dropped. False for any
+// other code.
+bool KeyDecoder::StartsEightBitControl(uint32_t code, Introducer introducer,
+                                       KeyQueue& keys) {
+  if (code < escape::kFirstEightBitCode || code > escape::kLastEightBitCode) {
+    return false;
+  }
+  Reset();
+  if (code == escape::kEightBitCsi) {
+    state_ = State::kCsi;
+  } else if (code == escape::kEightBitSs3) {
+    state_ = State::kSs3;
+  } else {
+    for (const escape::ControlString& string : escape::kControlStrings) {
+      if (string.eightBit == code) {
+        StartsControlString(string.final, introducer, keys);
+      }
+    }
+  }
+  return true;
+}
+
+// final: the byte after ESC, or the 8-bit code's own.
+bool KeyDecoder::StartsControlString(uint8_t final, Introducer introducer,
+                                     KeyQueue& keys) {
+  for (const escape::ControlString& string : escape::kControlStrings) {
+    if (string.final != final) continue;
+    KeepEscapeBeforeAnswer(keys);
+    Reset();
+    state_ = State::kControlString;
+    introducer_ = introducer;
+    bellEnds_ = string.bellEnds;
+    return true;
+  }
+  return false;
 }
 
 void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
@@ -170,10 +212,11 @@ void KeyDecoder::FeedUtf8(uint8_t byte, KeyQueue& keys) {
   Reset();
   uint32_t codePoint = 0;
   uint8_t code = 0;
-  if (DecodeUtf8(character, 0, codePoint) != 0 &&
-      HostCharacterToCodePage437(codePoint, &code)) {
-    keys.push_back(code);
+  if (DecodeUtf8(character, 0, codePoint) == 0 ||
+      StartsEightBitControl(codePoint, Introducer::kUtf8, keys)) {
+    return;
   }
+  if (HostCharacterToCodePage437(codePoint, &code)) keys.push_back(code);
 }
 
 void KeyDecoder::FeedSequence(uint8_t byte, KeyQueue& keys) {
@@ -222,13 +265,9 @@ void KeyDecoder::FeedAfterEscape(uint8_t byte, KeyQueue& keys) {
     state_ = State::kCsi;
     return;
   }
-  if (byte == ']') {
-    // An OSC string: the terminal answering a query. Alt-] sends the same
-    // two bytes, but an answer must never be taken for keys.
-    KeepEscapeBeforeAnswer(keys);
-    state_ = State::kAnswerString;
-    return;
-  }
+  // A control string: what the terminal reports. Alt with P, X, ^, _ or ]
+  // sends the same two bytes, but a report must never be taken for keys.
+  if (StartsControlString(byte, Introducer::kSevenBit, keys)) return;
   if (byte == 'O') {
     state_ = State::kSs3;
     return;
@@ -266,25 +305,32 @@ void KeyDecoder::FeedCsi(uint8_t byte, KeyQueue& keys) {
   }
 }
 
-void KeyDecoder::FeedAnswerString(uint8_t byte, KeyQueue& keys) {
-  constexpr uint8_t kStringTerminator = '\\';
-  if (state_ == State::kAnswerStringEscape) {
-    Reset();
-    if (byte != kStringTerminator) {
-      // Not the string's end: an Esc that starts something new.
-      StartSequence();
-      Feed(byte, keys);
+// Every byte up to the string terminator belongs to the string: an ESC
+// that a backslash does not follow, control codes, any 8-bit byte but the
+// terminator of the introducer's own form.
+void KeyDecoder::FeedControlString(uint8_t byte) {
+  if (state_ == State::kControlStringEscape) {
+    if (byte == escape::kStringTerminatorFinal) {
+      Reset();
+      return;
     }
-    return;
+    state_ = State::kControlString;
+  } else if (state_ == State::kControlStringLead) {
+    if (byte == escape::kEightBitStringTerminator) {
+      Reset();
+      return;
+    }
+    state_ = State::kControlString;
   }
   if (byte == kEscape) {
-    state_ = State::kAnswerStringEscape;
-  } else if (byte == kBell) {
+    state_ = State::kControlStringEscape;
+  } else if ((byte == kBell && bellEnds_) ||
+             (byte == escape::kEightBitStringTerminator &&
+              introducer_ == Introducer::kEightBit)) {
     Reset();
-  } else if (byte < 0x20) {
-    // Any other control byte ends it and counts: Ctrl-C always gets through.
-    Reset();
-    FeedGround(byte, keys);
+  } else if (byte == escape::kUtf8EightBitLead &&
+             introducer_ == Introducer::kUtf8) {
+    state_ = State::kControlStringLead;
   }
 }
 

@@ -6,8 +6,12 @@
 // where one exists, and other characters are dropped. No byte of an escape
 // sequence is ever a key of its own: sequences this table does not know,
 // cut short or overlong ones are dropped whole, and so are the terminal's
-// answers to the program's own queries (an OSC string, or a CSI with "?"
-// first), however long and however late they come.
+// answers to the program's own queries (a CSI with "?" first), however
+// long and however late they come. What a terminal reports in a control
+// string (DCS, SOS, PM, APC and OSC, introduced by ESC P, X, ^, _ and ],
+// or by their 8-bit codes, raw or as UTF-8) is consumed whole, whatever
+// it holds, up to its string terminator (ESC backslash, or the 8-bit ST
+// of the introducer's form; BEL too for OSC): none of it is a key.
 #pragma once
 
 #include <stdint.h>
@@ -39,9 +43,12 @@ class KeyDecoder {
     kSs3,
     kLinuxFunction,
     kUtf8,
-    kAnswerString,  // ESC ] ... up to BEL or ESC backslash
-    kAnswerStringEscape,
+    kControlString,        // DCS, SOS, PM, APC or OSC, up to its end
+    kControlStringEscape,  // an ESC inside: a backslash ends the string
+    kControlStringLead,    // a 0xC2 inside one introduced in UTF-8
   };
+  // How a control string was introduced, which tells how it may end.
+  enum class Introducer { kSevenBit, kEightBit, kUtf8 };
 
   void StartSequence();
   void FeedGround(uint8_t byte, KeyQueue& keys);
@@ -50,13 +57,19 @@ class KeyDecoder {
   void FeedAfterEscape(uint8_t byte, KeyQueue& keys);
   void FeedCsi(uint8_t byte, KeyQueue& keys);
   void KeepEscapeBeforeAnswer(KeyQueue& keys);
-  void FeedAnswerString(uint8_t byte, KeyQueue& keys);
+  bool StartsControlString(uint8_t final, Introducer introducer,
+                           KeyQueue& keys);
+  bool StartsEightBitControl(uint32_t code, Introducer introducer,
+                             KeyQueue& keys);
+  void FeedControlString(uint8_t byte);
   bool IsAnswerCsi() const;
   void FinishCsi(uint8_t final, KeyQueue& keys);
   void Emit(uint16_t keystroke, KeyQueue& keys);
 
   State state_ = State::kGround;
   bool altPrefix_ = false;  // Esc Esc: Alt with the key that follows
+  Introducer introducer_ = Introducer::kSevenBit;
+  bool bellEnds_ = false;   // the control string is an OSC
   std::string parameters_;  // of the CSI sequence so far
   bool overlong_ = false;   // more parameters than any key sends
   char utf8_[4] = {};       // the bytes of a character read so far

@@ -1,6 +1,8 @@
 #include "platform/posix/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -65,9 +67,13 @@ void Terminal::Start(int fd, bool ctrlCInterrupts) {
 int Terminal::OutputFd() const { return IsOpen() ? fd_ : STDOUT_FILENO; }
 int Terminal::InputFd() const { return IsOpen() ? fd_ : STDIN_FILENO; }
 
-bool Terminal::StandardOutputIsIt() const {
+bool StandardOutputIsTerminal() {
   // Only the controlling terminal answers with its foreground group.
-  return IsOpen() && tcgetpgrp(STDOUT_FILENO) != -1;
+  return tcgetpgrp(STDOUT_FILENO) != -1;
+}
+
+bool Terminal::StandardOutputIsIt() const {
+  return IsOpen() && StandardOutputIsTerminal();
 }
 
 int Terminal::Columns() const {
@@ -82,24 +88,56 @@ bool Terminal::LineFeedReturns() const {
   return (found_.c_oflag & OPOST) != 0 && (found_.c_oflag & ONLCR) != 0;
 }
 
-void Terminal::Lock() {
-  while (modeLock_.test_and_set(std::memory_order_acquire)) {
+// One thread at a time changes the modes. While a thread holds the lock,
+// every signal whose handler may take it waits, so no handler ever spins
+// on a lock the thread it interrupted holds; a fault cannot wait, and its
+// handler, finding the lock its own thread's, goes ahead without it (the
+// process ends right after).
+class Terminal::ModeLock {
+ public:
+  explicit ModeLock(Terminal& terminal) : terminal_(terminal) {
+    sigset_t waiting;
+    sigfillset(&waiting);
+    for (const int fault :
+         {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+      sigdelset(&waiting, fault);
+    }
+    pthread_sigmask(SIG_BLOCK, &waiting, &saved_);
+    const pid_t self = gettid();
+    if (terminal_.modeLockHolder_ == self) return;
+    while (terminal_.modeLock_.test_and_set(std::memory_order_acquire)) {
+    }
+    terminal_.modeLockHolder_ = self;
+    held_ = true;
   }
-}
+  ~ModeLock() {
+    if (held_) {
+      terminal_.modeLockHolder_ = 0;
+      terminal_.modeLock_.clear(std::memory_order_release);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  ModeLock(const ModeLock&) = delete;
+  ModeLock& operator=(const ModeLock&) = delete;
+
+ private:
+  Terminal& terminal_;
+  sigset_t saved_;
+  bool held_ = false;
+};
 
 void Terminal::RestoreMode() {
-  Lock();
+  const ModeLock lock(*this);
   struct termios now;
   // Modes another program set since (a pager on the same terminal) are
   // that program's to put back.
   if (rawModeWanted_ && tcgetattr(fd_, &now) == 0 && SameModes(now, raw_)) {
     tcsetattr(fd_, TCSANOW, &found_);
   }
-  Unlock();
 }
 
 void Terminal::EnterRawMode() {
-  Lock();
+  const ModeLock lock(*this);
   struct termios now;
   // Still in raw mode is a continue that followed no stop: the modes found
   // at first are the ones to go back to.
@@ -112,14 +150,14 @@ void Terminal::EnterRawMode() {
     // As the terminal reports it, to be recognised later.
     if (tcgetattr(fd_, &raw_) != 0) raw_ = raw;
   }
-  Unlock();
 }
 
 void Terminal::Close() {
   RestoreMode();
-  Lock();
-  rawModeWanted_ = false;
-  Unlock();
+  {
+    const ModeLock lock(*this);
+    rawModeWanted_ = false;
+  }
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }

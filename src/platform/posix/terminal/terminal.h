@@ -6,6 +6,7 @@
 // the interrupt (Ctrl-C), quit and suspend keys act as signals.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <atomic>
@@ -14,6 +15,9 @@ namespace posix {
 // The controlling terminal, /dev/tty, opened for reading and writing; -1
 // when the process has none.
 int OpenControllingTerminal();
+// Whether standard output is the controlling terminal itself (and not a
+// file, a pipe or another terminal).
+bool StandardOutputIsTerminal();
 
 class Terminal {
  public:
@@ -39,7 +43,9 @@ class Terminal {
   bool LineFeedReturns() const;
 
   // Both are async-signal-safe, and each waits while the other runs on
-  // another thread. Raw mode is made from the modes found now; they are
+  // another thread; a signal handler never waits for the thread it
+  // interrupted (see ModeLock). Raw mode is made from the modes found now;
+  // they are
   // put back only while the terminal still has the modes raw mode set:
   // once another program on the same terminal (a pager the output goes
   // to) has set its own, they are that program's to put back.
@@ -49,8 +55,7 @@ class Terminal {
   void Close();
 
  private:
-  void Lock();
-  void Unlock() { modeLock_.clear(std::memory_order_release); }
+  class ModeLock;
 
   int fd_ = -1;
   bool ctrlCInterrupts_ = false;
@@ -59,5 +64,6 @@ class Terminal {
   bool foundKnown_ = false;
   struct termios raw_ = {};
   std::atomic_flag modeLock_ = ATOMIC_FLAG_INIT;
+  std::atomic<pid_t> modeLockHolder_{0};  // the thread's id; 0 for none
 };
 }  // namespace posix

@@ -166,6 +166,10 @@ struct VirtualPc {
   // call of another kind. Unset: each piece is written as it comes, as on
   // a PC.
   std::function<std::string(const std::string& dosPath)> showPath;
+  // Called as a key read takes a keystroke from the buffer, with the
+  // screen as it stands then (the terminal comparison tells which keys a
+  // question read). Unset: nothing is called.
+  std::function<void(const Screen& screen)> keyTaken;
   std::string pathBeingWritten;
   // Such a machine also keeps a row that holds nothing but a path (a
   // directory's line) with its line feed and the clear after it held back,
