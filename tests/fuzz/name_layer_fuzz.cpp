@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/host/host_tree.h"
-#include "platform/posix/names/dos_name_space.h"
-#include "platform/posix/names/dos_names.h"
+#include "platform/posix/dos_view/dos_name_space.h"
+#include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/files/host_tree.h"
 
 namespace {
 // The DOS program's name capacity, and the terminal build's.

@@ -2,8 +2,8 @@
 // to the installed session's screen, keyboard and break pieces, and every
 // call that writes or reads a key acts on a recorded Ctrl-Break at its end.
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/shown_text.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/files/shown_text.h"
 #include "platform/posix/process/console_break.h"
 #include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/terminal_session.h"

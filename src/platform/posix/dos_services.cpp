@@ -1,7 +1,7 @@
 // The DOS services of the back-end contract: the file services forward to
 // the drive main installed; the current drive is C:, at its root.
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/way_out.h"
 

@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/linux_help.h"
-#include "platform/posix/drive/dos_drive.h"
+#include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"

@@ -21,8 +21,8 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/host_calls.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/files/host_calls.h"
 #include "platform/posix/process/run_progress.h"
 
 namespace {

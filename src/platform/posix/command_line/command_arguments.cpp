@@ -4,9 +4,9 @@
 
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_words.h"
-#include "platform/posix/host/shown_text.h"
-#include "platform/posix/names/dos_names.h"
-#include "platform/posix/names/name_case.h"
+#include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/files/shown_text.h"
 #include "platform/shared/code_page_437.h"
 #include "platform/shared/letter_case.h"
 

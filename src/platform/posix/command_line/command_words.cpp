@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/posix/names/dos_names.h"
+#include "platform/posix/dos_view/dos_names.h"
 
 namespace posix {
 namespace {

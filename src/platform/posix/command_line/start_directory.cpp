@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/host_calls.h"
-#include "platform/posix/names/dos_names.h"
-#include "platform/posix/names/name_case.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/files/host_calls.h"
 
 namespace posix {
 namespace {

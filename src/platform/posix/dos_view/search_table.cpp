@@ -1,0 +1,235 @@
+#include "platform/posix/dos_view/search_table.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/posix/files/host_calls.h"
+
+namespace posix {
+namespace {
+// The record's 21-byte search state: a mark, the slot, the slot's
+// generation when the search opened, and the position of the next entry.
+constexpr uint8_t kStateMark = 'V';
+constexpr int kSlotAt = 1;
+constexpr int kGenerationAt = 5;
+constexpr int kPositionAt = 9;
+static_assert(kPositionAt + 4 <= sizeof(FindRecord::searchState));
+
+uint32_t ReadNumber(const FindRecord& record, int at) {
+  uint32_t value;
+  memcpy(&value, record.searchState + at, sizeof value);
+  return value;
+}
+
+void WriteNumber(FindRecord& record, int at, uint32_t value) {
+  memcpy(record.searchState + at, &value, sizeof value);
+}
+}  // namespace
+
+void Search::Clear() {
+  static_cast<SearchState&>(*this) = SearchState();
+  hostPath.clear();
+  pattern.clear();
+  dosDirectory.clear();
+  fd_ = -1;
+  lastUse_ = 0;
+}
+
+std::unique_ptr<Search> SearchTable::NewSearch() {
+  if (!spare_) return std::make_unique<Search>();
+  return std::move(spare_);
+}
+
+SearchTable::Slot* SearchTable::SlotOf(const FindRecord& record) {
+  if (record.searchState[0] != kStateMark) return nullptr;
+  const uint32_t index = ReadNumber(record, kSlotAt);
+  if (index >= slots_.size()) return nullptr;
+  Slot& slot = slots_[index];
+  if (!slot.search || slot.generation != ReadNumber(record, kGenerationAt)) {
+    return nullptr;
+  }
+  return &slot;
+}
+
+void SearchTable::Hold(Search& search, int fd) {
+  if (descriptors_ >= kDescriptorsHeld) LetGoOldest();
+  search.fd_ = fd;
+  ++descriptors_;
+}
+
+void SearchTable::LetGo(Search& search) {
+  if (search.fd_ < 0) return;
+  hostCalls.close(search.fd_);
+  search.fd_ = -1;
+  --descriptors_;
+}
+
+void SearchTable::LetGoOldest() {
+  Search* oldest = nullptr;
+  for (Slot& slot : slots_) {
+    Search* search = slot.search.get();
+    if (search == nullptr || search->fd_ < 0) continue;
+    if (oldest == nullptr || search->lastUse_ < oldest->lastUse_) {
+      oldest = search;
+    }
+  }
+  if (oldest != nullptr) LetGo(*oldest);
+}
+
+void SearchTable::Open(std::unique_ptr<Search> search, int fd,
+                       FindRecord& record) {
+  uint32_t index;
+  if (freeSlots_.empty()) {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  } else {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Slot& slot = slots_[index];
+  slot.search = std::move(search);
+  slot.search->lastUse_ = ++useCounter_;
+  Hold(*slot.search, fd);
+  ++slot.generation;
+  memset(record.searchState, 0, sizeof record.searchState);
+  record.searchState[0] = kStateMark;
+  WriteNumber(record, kSlotAt, index);
+  WriteNumber(record, kGenerationAt, slot.generation);
+  WriteNumber(record, kPositionAt, 0);
+}
+
+Search* SearchTable::Find(const FindRecord& record, uint32_t& position) {
+  Slot* slot = SlotOf(record);
+  if (slot == nullptr) return nullptr;
+  slot->search->lastUse_ = ++useCounter_;
+  position = ReadNumber(record, kPositionAt);
+  return slot->search.get();
+}
+
+void SearchTable::SetPosition(FindRecord& record, uint32_t position) {
+  WriteNumber(record, kPositionAt, position);
+}
+
+void SearchTable::Close(const FindRecord& record) {
+  Slot* slot = SlotOf(record);
+  if (slot == nullptr) return;
+  Search& search = *slot->search;
+  if (search.fd_ >= 0) {
+    // The search ends here: what the parked directory keeps is moved over.
+    ParkedDirectory directory;
+    directory.hostPath = std::move(search.hostPath);
+    directory.fd = search.fd_;
+    directory.directory = search.directory;
+    if (handOnListings_) {
+      directory.listing = std::move(search.listing);
+      directory.table = std::move(search.table);
+    }
+    search.fd_ = -1;
+    --descriptors_;
+    Park(std::move(directory));
+  }
+  // Its listing, table and record of files shown go now.
+  KeepSpare(search.listing);
+  search.Clear();
+  spare_ = std::move(slot->search);
+  freeSlots_.push_back(static_cast<uint32_t>(slot - slots_.data()));
+}
+
+void SearchTable::CloseAll() {
+  for (Slot& slot : slots_) {
+    if (slot.search) LetGo(*slot.search);
+  }
+  slots_.clear();
+  freeSlots_.clear();
+  Park(ParkedDirectory());
+}
+
+void SearchTable::Park(ParkedDirectory directory) {
+  if (parked_.fd >= 0) hostCalls.close(parked_.fd);
+  KeepSpare(parked_.listing);
+  parked_ = std::move(directory);
+}
+
+SharedListing SearchTable::NewListing() {
+  if (spareListing_ && spareListing_.use_count() == 1) {
+    return std::move(spareListing_);
+  }
+  return std::make_shared<DirectoryListing>();
+}
+
+void SearchTable::KeepSpare(SharedListing& listing) {
+  if (listing && listing.use_count() == 1) spareListing_ = std::move(listing);
+  listing.reset();
+}
+
+bool SearchTable::TakeParked(const std::string& hostPath,
+                             ParkedDirectory& directory) {
+  if (parked_.fd < 0 || parked_.hostPath != hostPath) return false;
+  directory = std::move(parked_);
+  parked_ = ParkedDirectory();
+  if (directory.listing || StillAtItsPath(directory)) return true;
+  hostCalls.close(directory.fd);
+  return false;
+}
+
+// The descriptor of hostPath's directory when a search holds it, or the
+// root's; -1 otherwise.
+int SearchTable::HeldDirectoryFd(const std::string& hostPath) {
+  if (hostPath.empty()) return tree_.RootFd();
+  const Search* search = SearchHolding(hostPath);
+  return search != nullptr ? search->fd_ : -1;
+}
+
+// Whether the directory a search left is still the one its last name leads
+// to in its parent; only a parent held open can tell without a walk from
+// the root. The root is always itself.
+bool SearchTable::StillAtItsPath(ParkedDirectory& directory) {
+  const std::string& hostPath = directory.hostPath;
+  if (hostPath.empty()) return true;
+  const size_t slash = hostPath.rfind('/');
+  const int parentFd = HeldDirectoryFd(
+      slash == std::string::npos ? std::string() : hostPath.substr(0, slash));
+  if (parentFd < 0) return false;
+  directory.clock = tree_.ClockNow();
+  const std::string name =
+      slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  if (!tree_.EntryFacts(parentFd, name, directory.facts) ||
+      !(IdentityOf(directory.facts) == directory.directory)) {
+    return false;
+  }
+  directory.factsTaken = true;
+  return true;
+}
+
+Search* SearchTable::SearchHolding(const std::string& hostPath) {
+  for (Slot& slot : slots_) {
+    Search* search = slot.search.get();
+    if (search != nullptr && search->fd_ >= 0 && search->hostPath == hostPath)
+      return search;
+  }
+  return nullptr;
+}
+
+int SearchTable::DirectoryFd(Search& search) {
+  if (search.fd_ >= 0) return search.fd_;
+  const int fd = tree_.OpenDirectory(search.hostPath);
+  if (fd < 0) return -1;
+  HostFacts facts;
+  if (!tree_.OpenFacts(fd, facts)) {
+    const int error = errno;
+    hostCalls.close(fd);
+    errno = error;
+    return -1;
+  }
+  if (!(IdentityOf(facts) == search.directory)) {
+    hostCalls.close(fd);
+    errno = ENOENT;  // the directory listed is no longer at its path
+    return -1;
+  }
+  Hold(search, fd);
+  return fd;
+}
+}  // namespace posix
