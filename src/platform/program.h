@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "platform/backend.h"
+
 // The program: sets the console options, runs everything, and ends the
 // process with the run's status. Each back-end's start-up calls it.
 [[noreturn]] void ProgramEntry();
@@ -42,6 +44,12 @@ void ResetExitPath();
 bool StoppedByUser();
 // How many handlers the exit path has called in this process.
 uint8_t ExitHandlersCalled();
+
+// What the run has counted so far, by the program's own rules, and
+// whether it has made its first search: a back-end that tells of a run
+// stopped on its way shows these.
+const RunTotals& RunTotalsSoFar();
+bool RunHasSearched();
 
 // Writes a back-end's closing line about the run (see ReportRunTotals) on
 // a line of its own: in the error colour when somethingFailed, else in the

@@ -7,6 +7,7 @@ bool BatchMode;
 bool StartPathTooLong;
 ExitHandlerProc SavedExitHandler;
 RunTotals Totals;
+bool Searched;
 uint8_t EndingStatus;
 
 void InitialiseRunState() {
@@ -17,8 +18,12 @@ void InitialiseRunState() {
   StartPathTooLong = false;
   SavedExitHandler = nullptr;
   Totals = RunTotals{};
+  Searched = false;
   EndingStatus = kStatusNothingFailed;
 }
+
+const RunTotals& RunTotalsSoFar() { return Totals; }
+bool RunHasSearched() { return Searched; }
 
 uint8_t RunExitStatus() {
   if (EndingStatus != kStatusNothingFailed) return EndingStatus;

@@ -5,7 +5,6 @@
 #include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/files/shown_text.h"
 #include "platform/posix/process/console_break.h"
-#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/terminal_session.h"
 
 namespace {
@@ -49,13 +48,13 @@ void ConsoleSetTextAttr(uint8_t attr) {
 
 void ConsoleWriteChar(uint8_t code) {
   TheConsole().output.DrawCode(code);
-  posix::NoteWritten(&code, 1);
+  posix::NoteWritten(Session(), &code, 1);
   ActOnBreak();
 }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   TheConsole().output.DrawCodes(codes, count);
-  posix::NoteWritten(codes, count);
+  posix::NoteWritten(Session(), codes, count);
   ActOnBreak();
 }
 
@@ -77,10 +76,7 @@ uint8_t ConsoleReadKey() {
   TheConsole().output.Flush();
   for (;;) {
     ActOnBreak();
-    if (const auto key = TheConsole().input.ReadKeyCode()) {
-      posix::NoteKeyRead(*key);
-      return *key;
-    }
+    if (const auto key = TheConsole().input.ReadKeyCode()) return *key;
   }
 }
 

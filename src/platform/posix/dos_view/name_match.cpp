@@ -83,7 +83,7 @@ bool HostPattern::PartMatches(const Part& pattern, std::string_view part) {
     const std::string& folded = pattern.folded;
     if (pattern.literal) return AsciiLiteralMatches(folded, part);
     return FoldedPartMatches(folded, part.size(), [part](size_t i) {
-      return static_cast<uint8_t>(UpperAscii(part[i]));
+      return static_cast<uint8_t>(::UpperAscii(part[i]));
     });
   }
   // Kept between calls: every name of every listing may pass through here.

@@ -66,7 +66,7 @@ class HostPattern {
                                   std::string_view part) {
     if (part.size() != folded.size()) return false;
     for (size_t i = 0; i < part.size(); ++i) {
-      if (UpperAscii(part[i]) != folded[i]) return false;
+      if (::UpperAscii(part[i]) != folded[i]) return false;
     }
     return true;
   }
