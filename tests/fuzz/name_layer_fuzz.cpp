@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       HostNames(input.ConsumeRemainingBytesAsString());
 
   posix::HostTree tree;  // never mounted: only names are looked at
-  posix::DosNameSpace space(tree, capacity);
+  posix::DosNameSpace space(tree, capacity, true);
   std::map<std::string, std::string> shownBefore;
   const size_t split = std::min(firstCount, names.size());
   CheckListing(space, {names.begin(), names.begin() + split}, shownBefore);

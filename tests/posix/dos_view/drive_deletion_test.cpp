@@ -130,7 +130,10 @@ TEST_F(DriveTest, EveryNameShownDeletesItsOwnFileAndNoOther) {
 TEST_F(DriveTest, ADirectorySwappedForALinkAfterTheSearchLeadsNowhere) {
   MakeFile(Outside("x.bak"));
   for (const bool levelByLevel : {false, true}) {
-    drive_.tree().OpenLevelByLevel(levelByLevel);
+    if (levelByLevel) WithoutOpenat2();
+    posix::DosDrive drive;
+    posix::InstallDosDrive(&drive);
+    ASSERT_TRUE(drive.Mount(root_.c_str()));
     const std::string moved = Outside(levelByLevel ? "moved2" : "moved1");
     MakeDirectory(OnDrive("sub"));
     MakeDirectory(OnDrive("sub/deeper"));
@@ -143,6 +146,7 @@ TEST_F(DriveTest, ADirectorySwappedForALinkAfterTheSearchLeadsNowhere) {
     EXPECT_NE(DosDeleteFile("C:\\sub\\deeper\\x.bak"), kDosOk);
     EXPECT_TRUE(Exists(moved + "/deeper/x.bak"));
     ASSERT_EQ(remove(OnDrive("sub").c_str()), 0);
+    posix::InstallDosDrive(&drive_);
   }
   EXPECT_TRUE(Exists(Outside("x.bak")));
 }
@@ -178,14 +182,12 @@ class SwapTest : public DriveTest, public ::testing::WithParamInterface<Reach> {
 
   // Deletes C:\sub\x.bak with swap staged; true when it was refused and
   // nothing outside the drive was touched.
+  // The swap comes as the deletion begins: before its first host call,
+  // so before it finds or opens the directory and checks both are what
+  // was shown.
   bool RefusedWith(std::function<void()> swap) {
-    drive_.SetDeletionHook(
-        [&](const std::string& directory, const std::string& name) {
-          EXPECT_EQ(directory + "/" + name, "sub/x.bak");
-          swap();
-        });
+    BeforeNextHostCall(std::move(swap));
     const uint16_t code = DosDeleteFile("C:\\sub\\x.bak");
-    drive_.SetDeletionHook(nullptr);
     return code != kDosOk && Exists(Outside("precious.bak"));
   }
 };

@@ -1,5 +1,7 @@
 #include "dos_view/drive_fixture.h"
 
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,6 +10,89 @@
 #include <filesystem>
 
 const posix::HostCalls kSystemCalls = posix::hostCalls;
+
+namespace {
+ssize_t Getdents64WithoutTypes(int fd, void* buffer, size_t size) {
+  const ssize_t length = kSystemCalls.getdents64(fd, buffer, size);
+  char* const bytes = static_cast<char*>(buffer);
+  for (ssize_t at = 0; at < length;) {
+    auto* entry = reinterpret_cast<struct dirent64*>(bytes + at);
+    entry->d_type = DT_UNKNOWN;
+    at += entry->d_reclen;
+  }
+  return length;
+}
+
+int OpenAt2Missing(int, const char*, const struct open_how*) {
+  errno = ENOSYS;
+  return -1;
+}
+
+// What BeforeNextHostCall waits to run, and the table it took the place of.
+std::function<void()> pendingChange;
+posix::HostCalls callsBeforeChange;
+
+// Puts the table back, then makes the change, which may put in calls of
+// its own.
+void MakePendingChange() {
+  posix::hostCalls = callsBeforeChange;
+  std::function<void()> change = std::move(pendingChange);
+  pendingChange = nullptr;
+  change();
+}
+
+int OpenAtAfterChange(int dirFd, const char* path, int flags) {
+  MakePendingChange();
+  return posix::hostCalls.openat(dirFd, path, flags);
+}
+
+int OpenAt2AfterChange(int dirFd, const char* path,
+                       const struct open_how* how) {
+  MakePendingChange();
+  return posix::hostCalls.openat2(dirFd, path, how);
+}
+
+int StatxAfterChange(int dirFd, const char* path, int flags, unsigned mask,
+                     struct statx* status) {
+  MakePendingChange();
+  return posix::hostCalls.statx(dirFd, path, flags, mask, status);
+}
+
+ssize_t Getdents64AfterChange(int fd, void* buffer, size_t size) {
+  MakePendingChange();
+  return posix::hostCalls.getdents64(fd, buffer, size);
+}
+
+int UnlinkAtAfterChange(int dirFd, const char* path, int flags) {
+  MakePendingChange();
+  return posix::hostCalls.unlinkat(dirFd, path, flags);
+}
+}  // namespace
+
+void ListWithoutTypes() {
+  posix::hostCalls.getdents64 = Getdents64WithoutTypes;
+}
+
+void WithoutOpenat2() { posix::hostCalls.openat2 = OpenAt2Missing; }
+
+void BeforeNextHostCall(std::function<void()> change) {
+  callsBeforeChange = posix::hostCalls;
+  pendingChange = std::move(change);
+  posix::hostCalls.openat = OpenAtAfterChange;
+  posix::hostCalls.openat2 = OpenAt2AfterChange;
+  posix::hostCalls.statx = StatxAfterChange;
+  posix::hostCalls.getdents64 = Getdents64AfterChange;
+  posix::hostCalls.unlinkat = UnlinkAtAfterChange;
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
 
 void PrintTo(const FoundEntry& entry, std::ostream* out) {
   *out << entry.name << "/" << std::hex << static_cast<int>(entry.attribute);

@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@
 // (to fail a call, or to show the host otherwise); each test ends with
 // these put back.
 extern const posix::HostCalls kSystemCalls;
+
+// Hosts of other kinds, made through the host-call table. Listings give no
+// entry types (DT_UNKNOWN), as some file systems list.
+void ListWithoutTypes();
+// openat2 is missing, as on kernels before 5.6: a tree then opens every
+// directory level by level from the first one it opens on.
+void WithoutOpenat2();
+// change runs once, right before the next host call the file layer makes
+// (then made on the host as change left it).
+void BeforeNextHostCall(std::function<void()> change);
+// The descriptors this process holds open.
+size_t OpenDescriptors();
 
 struct FoundEntry {
   std::string name;

@@ -49,8 +49,8 @@ TEST_F(DriveTest, EachHostKindHasItsAttributes) {
   // As listed with entry types, and as file systems that give none list
   // them: then every entry's status tells, never following a link.
   for (const bool withoutTypes : {false, true}) {
+    if (withoutTypes) ListWithoutTypes();
     ASSERT_TRUE(drive_.Mount(root_.c_str()));  // no listing kept from before
-    drive_.tree().ListWithoutTypes(withoutTypes);
     EXPECT_EQ(Sorted(FindAll("C:\\*.*", kEverything)),
               (std::vector<FoundEntry>{
                   {"CONFIG~1", kAttrHidden | kAttrDirectory},
@@ -99,8 +99,8 @@ TEST_F(DriveTest, WhatASearchPassesOverByDesignIsCountedOnce) {
     SCOPED_TRACE(withoutTypes ? "without entry types" : "with entry types");
     posix::DosDrive drive;
     posix::InstallDosDrive(&drive);
+    if (withoutTypes) ListWithoutTypes();
     ASSERT_TRUE(drive.Mount(root_.c_str()));
-    drive.tree().ListWithoutTypes(withoutTypes);
     // The read-only file is shown, as DOS shows it; the program passes it
     // over, and it counts as left all the same.
     EXPECT_EQ(
@@ -162,9 +162,13 @@ TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
       {"C:\\Docs\\\\long directory\\*.BAK", kDosPathNotFound},
       {"C:\\D*\\*.BAK", kDosPathNotFound},
   };
-  // In one openat2 call, and level by level as on kernels without it.
+  // In one openat2 call, and level by level as on kernels without it: each
+  // on a fresh drive that remembers no search.
   for (const bool levelByLevel : {false, true}) {
-    drive_.tree().OpenLevelByLevel(levelByLevel);
+    if (levelByLevel) WithoutOpenat2();
+    posix::DosDrive drive(posix::DosDrive::Reuse::kOff);
+    posix::InstallDosDrive(&drive);
+    ASSERT_TRUE(drive.Mount(root_.c_str()));
     for (const Case& c : cases) {
       FindRecord record = {};
       DosSetTransferAddress(&record);
@@ -172,6 +176,7 @@ TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
           << c.pattern << (levelByLevel ? " level by level" : "");
     }
   }
+  posix::InstallDosDrive(&drive_);
   FindRecord record = {};
   DosSetTransferAddress(&record);
   const uint16_t otherDrive = DosFindFirst("D:\\*.*", kAttrDirectory);
@@ -391,15 +396,6 @@ TEST_F(DriveTest, ASearchAgainSeesWhatOthersChangedSinceTheLast) {
   }
 }
 
-size_t OpenDescriptors() {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry :
-       std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
-
 TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
   // Far more levels than descriptors the searches may hold: each search
   // opens its directory again when its turn comes.
@@ -426,7 +422,9 @@ TEST_F(DriveTest, SearchesOpenAtEveryLevelOfADeepTreeAllGoOn) {
     EXPECT_EQ(DosFindNext(), kDosOk) << "level " << level;
     EXPECT_EQ(DosFindNext(), kDosNoMoreFiles) << "level " << level;
   }
-  EXPECT_EQ(drive_.searches().DescriptorsHeld(), 0u);
+  // Every search has ended: at most the directory parked for a next search
+  // stays open.
+  EXPECT_LE(OpenDescriptors(), descriptorsBefore + 1);
 }
 
 // Files (not directories) the walks of CleanAsTheProgramDoes found.
@@ -628,7 +626,12 @@ int CheckMountPoint(const std::string& root, const std::string& mountPoint,
   const bool notDeleted =
       DosDeleteFile("C:\\mnt\\inner.bak") != kDosOk &&
       access((mountPoint + "/inner.bak").c_str(), F_OK) == 0;
-  drive.tree().OpenLevelByLevel(true);
+  // Level by level, on a drive that has searched nothing yet: no answer
+  // kept from the searches above stands in for the opening.
+  WithoutOpenat2();
+  posix::DosDrive byLevels(posix::DosDrive::Reuse::kOff);
+  posix::InstallDosDrive(&byLevels);
+  if (!byLevels.Mount(root.c_str())) return 1;
   DosSetTransferAddress(&record);
   const bool notEnteredByLevels =
       DosFindFirst("C:\\mnt\\*.BAK", kAttrArchive) == kDosPathNotFound;

@@ -6,6 +6,7 @@
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/dos_view/dos_names.h"
 #include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/files/host_name.h"
 #include "platform/posix/files/shown_text.h"
 #include "platform/shared/code_page_437.h"
 #include "platform/shared/letter_case.h"
@@ -70,10 +71,9 @@ size_t DirectoryPartEnd(const std::string& word) {
 
 // After the last dot, as a Linux name's extension; none without a dot.
 bool ExtensionOf(const std::string& name, std::string& extension) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  extension = name.substr(dot + 1);
-  return true;
+  const NameParts parts = SplitAtLastDot(name);
+  if (parts.hasExtension) extension = parts.extension;
+  return parts.hasExtension;
 }
 
 bool HasWildcard(const std::string& text) {
@@ -103,7 +103,7 @@ Wanted Interpret(const std::string& word, const DriveLocation& location,
   wanted.directory = word.substr(0, split);
   wanted.extension = kDefaultExtension;
   if (ExtensionOf(last, wanted.extension)) {
-    wanted.namePart = last.substr(0, last.rfind('.'));
+    wanted.namePart = SplitAtLastDot(last).stem;
   } else if (split == 0) {
     wanted.extension = last;  // a bare word is the extension: tmp
     wanted.bareWord = true;
@@ -170,13 +170,12 @@ std::string ShownStart(const std::string& typed, const StartDirectory& start,
         !location.logical.empty() &&
         typed.compare(0, location.logical.size(), location.logical) == 0;
     const std::string& root = logical ? location.logical : location.physical;
-    if (below.empty()) return root;
-    return root.back() == '/' ? root + below : root + "/" + below;
+    return JoinedHostPath(root, below);
   }
   const bool dotFirst =
       typed.size() >= 2 && typed[0] == '.' && IsPathSeparator(typed[1]);
   if (below.empty()) return ".";
-  return dotFirst ? "./" + below : below;
+  return dotFirst ? JoinedHostPath(".", below) : below;
 }
 
 // A start directory that is not there, as typed, with "/" between its

@@ -13,7 +13,7 @@
 #include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/dos_view/dos_names.h"
 #include "platform/posix/dos_view/letter_case.h"
-#include "platform/posix/files/host_calls.h"
+#include "platform/posix/files/host_name.h"
 
 namespace posix {
 namespace {
@@ -110,11 +110,10 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
   found.dosPath = std::string(1, kDriveLetter) + ":";
   for (const std::string& level : levels) {
     HostTree& tree = drive.tree();
-    const int fd = tree.OpenDirectory(found.hostPath);
+    const OwnedFd fd = tree.OpenDirectory(found.hostPath);
     DirectoryListing listing;
-    const bool listed = fd >= 0 && tree.ListDirectory(fd, listing);
+    const bool listed = fd.IsOpen() && tree.ListDirectory(fd.get(), listing);
     if (!listed) tree.NoteFailure(errno, "search", found.hostPath);
-    if (fd >= 0) hostCalls.close(fd);
     if (!listed) return Missing(StartDirectory::Why::kUnreadable, level);
     const std::shared_ptr<NameTable> table =
         drive.names().TableWith(found.hostPath, listing.names);
@@ -133,12 +132,10 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
     const std::string shown =
         drive.names().ShownName(hostName, table.get(), alias);
     if (shown.empty()) return StartDirectory();
-    if (!found.hostPath.empty()) found.hostPath.push_back('/');
-    found.hostPath += hostName;
+    AppendHostName(found.hostPath, hostName);
     found.dosPath += "\\" + shown;
   }
-  const int fd = drive.tree().OpenDirectory(found.hostPath);
-  if (fd < 0) {
+  if (!drive.tree().OpenDirectory(found.hostPath).IsOpen()) {
     const int error = errno;
     drive.tree().NoteFailure(error, "search", found.hostPath);
     // A level listed without its type may still be a link or a file; a
@@ -149,7 +146,6 @@ StartDirectory FindLevels(const std::vector<std::string>& levels,
                                         : StartDirectory::Why::kUnreadable;
     return Missing(why, levels.empty() ? "." : levels.back());
   }
-  hostCalls.close(fd);
   found.found = StartDirectory::Found::kYes;
   return found;
 }

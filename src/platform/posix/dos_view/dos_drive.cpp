@@ -12,6 +12,7 @@
 #include "platform/posix/dos_view/dos_errors.h"
 #include "platform/posix/dos_view/dos_path.h"
 #include "platform/posix/files/host_calls.h"
+#include "platform/posix/files/host_name.h"
 #include "platform/posix/files/host_reason.h"
 #include "platform/shared/dos_wildcard.h"
 #include "platform/shared/found_entry.h"
@@ -20,17 +21,24 @@ namespace posix {
 namespace {
 constexpr uint8_t kAttributesThatMustBeAsked =
     kAttrHidden | kAttrSystem | kAttrDirectory;
-constexpr uint8_t kNotAPlainFile =
-    kAttrDirectory | kAttrSystem | kAttrVolumeLabel;
 
-// The attributes a directory entry's type alone tells, before any stat.
-uint8_t AttributesByType(uint8_t type, const std::string& hostName) {
-  uint8_t attributes = IsHiddenName(hostName) ? kAttrHidden : 0;
-  if (type == DT_DIR) return attributes | kAttrDirectory;
-  if (type == DT_REG || type == DT_UNKNOWN) return attributes;
-  return attributes | kAttrSystem;
+// An entry's DOS attributes, as the entry rules class it: whatever the
+// DOS side must not take for a plain file of the drive is a system entry.
+uint8_t AttributesOf(const EntryClass& entry) {
+  using Kind = EntryClass::Kind;
+  uint8_t attributes = 0;
+  if (entry.hidden) attributes |= kAttrHidden;
+  if (entry.readOnly) attributes |= kAttrReadOnly;
+  if (entry.kind == Kind::kDirectory) attributes |= kAttrDirectory;
+  if (entry.kind == Kind::kPlainFile && entry.complete) {
+    attributes |= kAttrArchive;
+  }
+  if (entry.kind == Kind::kOther || entry.elsewhere) attributes |= kAttrSystem;
+  return attributes;
 }
 
+// DOS's own rule: hidden, system and directory entries only for a search
+// that asks for them.
 bool Excluded(uint8_t attributes, uint8_t asked) {
   return (attributes & kAttributesThatMustBeAsked & ~asked) != 0;
 }
@@ -38,17 +46,22 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 }  // namespace
 
+void DosDrive::Memo::Forget() {
+  listings.Clear();
+  lastShown.known = false;
+  lastSearched.known = false;
+  patternsRead.clear();
+  ForgetExamined();
+  selfInode = SelfInode::kUnknown;
+  startHost.reset();
+}
+
 // Everything learnt of the tree so far: the root moves or goes.
 void DosDrive::ForgetTree() {
   searches_.CloseAll();
-  listings_.Clear();
+  memo_.Forget();
   failedSearches_.clear();
   brokenSearches_.clear();
-  ForgetExamined();
-  lastShown_.known = false;
-  lastSearched_.known = false;
-  selfInode_ = SelfInode::kUnknown;
-  startHost_.reset();
   names_.Forget();  // its tables name paths below the old root
 }
 
@@ -91,13 +104,14 @@ bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
 // Reads the search's pattern for host names, for "." and "..", and for
 // what it passes over, taking a reading kept from a search before.
 void DosDrive::ReadPattern(Search& search) {
+  std::vector<PatternReading>& read = memo_.patternsRead;
   const PatternReading* reading = nullptr;
-  for (const PatternReading& known : patternsRead_) {
+  for (const PatternReading& known : read) {
     if (known.pattern == search.pattern) reading = &known;
   }
   if (reading == nullptr) {
-    if (patternsRead_.size() == kPatternsKept) patternsRead_.clear();
-    PatternReading& added = patternsRead_.emplace_back();
+    if (read.size() == kPatternsKept || !memo_.on) read.clear();
+    PatternReading& added = read.emplace_back();
     added.pattern = search.pattern;
     added.host = HostPattern(search.pattern);
     for (uint32_t dot = 0; dot < 2; ++dot) {
@@ -130,8 +144,11 @@ const NameTable* DosDrive::TableOf(Search& search) {
 // examine one (no right to, an I/O error) fails the search, as the
 // directory is then searched only in part.
 DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
-                                    uint8_t& attributes, uint16_t& failure) {
+                                    EntryClass& entry, uint8_t& attributes,
+                                    uint16_t& failure) {
   if (search.dotEntries && position < 2) {
+    entry = EntryClass();
+    entry.kind = EntryClass::Kind::kDirectory;
     attributes = kAttrDirectory;
     return Excluded(attributes, search.attributes) ? Verdict::kExclude
                                                    : Verdict::kShow;
@@ -139,13 +156,10 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   const uint32_t index = position - (search.dotEntries ? 2 : 0);
   const std::string& hostName = search.listing->names[index];
   const uint8_t type = search.listing->types[index];
-  attributes = AttributesByType(type, hostName);
+  entry = ClassByType(hostName, type);
+  attributes = AttributesOf(entry);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
-  // Links, devices, FIFOs and sockets are told by type alone; files and
-  // directories need the stat for read-only and mount points.
-  if (type != DT_REG && type != DT_DIR && type != DT_UNKNOWN) {
-    return Verdict::kShow;
-  }
+  if (entry.complete) return Verdict::kShow;
   if (type == DT_DIR && OpenToExamine(search, hostName)) {
     return Verdict::kShow;
   }
@@ -160,9 +174,10 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
     failure = SearchFailure(errno, search.hostPath);
     return Verdict::kFail;
   }
-  attributes = tree_.DosAttributes(facts, hostName);
+  entry = ClassByFacts(hostName, facts, tree_);
+  attributes = AttributesOf(entry);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
-  if ((attributes & kNotAPlainFile) == 0) {
+  if (MayBeShownForDeletion(entry)) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
   return Verdict::kShow;
@@ -174,13 +189,13 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
                                 const std::string& hostName, HostFacts& facts) {
   const Timestamp clock = tree_.ClockNow();
   if (!tree_.EntryFacts(dirFd, hostName, facts)) return false;
-  if (S_ISDIR(facts.mode)) {
-    ForgetExamined();
-    examined_.known = true;
-    examined_.hostPath =
-        search.hostPath.empty() ? hostName : search.hostPath + "/" + hostName;
-    examined_.clock = clock;
-    examined_.facts = facts;
+  if (memo_.on && S_ISDIR(facts.mode)) {
+    ExaminedDirectory& examined = memo_.examined;
+    memo_.ForgetExamined();
+    examined.known = true;
+    JoinHostPathInto(examined.hostPath, search.hostPath, hostName);
+    examined.clock = clock;
+    examined.facts = facts;
   }
   return true;
 }
@@ -196,24 +211,19 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
 // why it cannot be opened.
 bool DosDrive::OpenToExamine(const Search& search,
                              const std::string& hostName) {
-  if (!deleteThroughSearches_ || selfInode_ != SelfInode::kAsStatus) {
+  if (!memo_.on || !deleteThroughSearches_ ||
+      memo_.selfInode != SelfInode::kAsStatus) {
     return false;
   }
-  std::string hostPath =
-      search.hostPath.empty() ? hostName : search.hostPath + "/" + hostName;
-  const int fd = tree_.OpenDirectory(hostPath);
-  if (fd < 0) return false;
-  ForgetExamined();
-  examined_.known = true;
-  examined_.hostPath = std::move(hostPath);
-  examined_.fd = fd;
+  std::string hostPath = JoinedHostPath(search.hostPath, hostName);
+  OwnedFd fd = tree_.OpenDirectory(hostPath);
+  if (!fd.IsOpen()) return false;
+  ExaminedDirectory& examined = memo_.examined;
+  memo_.ForgetExamined();
+  examined.known = true;
+  examined.hostPath = std::move(hostPath);
+  examined.fd = std::move(fd);
   return true;
-}
-
-void DosDrive::ForgetExamined() {
-  if (examined_.fd >= 0) hostCalls.close(examined_.fd);
-  examined_.fd = -1;
-  examined_.known = false;
 }
 
 // Whether the file system lists "." with the inode a status of the
@@ -221,19 +231,17 @@ void DosDrive::ForgetExamined() {
 void DosDrive::CompareSelfInode(const DirectoryListing& listing,
                                 const HostFacts& facts) {
   if (listing.selfInode == 0 || listing.selfInode != facts.inode) {
-    selfInode_ = SelfInode::kOther;
-  } else if (selfInode_ == SelfInode::kUnknown) {
-    selfInode_ = SelfInode::kAsStatus;
+    memo_.selfInode = SelfInode::kOther;
+  } else if (memo_.selfInode == SelfInode::kUnknown) {
+    memo_.selfInode = SelfInode::kAsStatus;
   }
 }
 
 // A file a search for files matched but the program never takes: one it
 // is not shown (hidden, no plain file, on another file system), or one it
 // is shown read-only.
-void DosDrive::CountIfProtected(const Search& search, uint8_t attributes) {
-  constexpr uint8_t kProtected = kAttrReadOnly | kAttrHidden | kAttrSystem;
-  if ((search.attributes & kAttrDirectory) == 0 &&
-      (attributes & kAttrDirectory) == 0 && (attributes & kProtected) != 0) {
+void DosDrive::CountIfProtected(const Search& search, const EntryClass& entry) {
+  if ((search.attributes & kAttrDirectory) == 0 && NeverGoes(entry)) {
     ++left_.protectedFiles;
   }
 }
@@ -250,7 +258,7 @@ void DosDrive::CountIfDirectoryWithExtension(Search& search,
   const std::string& hostName = search.listing->names[index];
   const uint8_t type = search.listing->types[index];
   if ((type != DT_DIR && type != DT_UNKNOWN) || IsHiddenName(hostName) ||
-      hostName.find('.') == std::string::npos) {
+      !SplitAtLastDot(hostName).hasExtension) {
     return;
   }
   // Mount points are never walked, /e or not.
@@ -286,11 +294,13 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
       }
     }
     if (!Matches(*search, current, shown)) continue;
+    EntryClass entry;
     uint8_t attributes = 0;
     uint16_t failure = kDosOk;
-    const Verdict verdict = Examine(*search, current, attributes, failure);
+    const Verdict verdict =
+        Examine(*search, current, entry, attributes, failure);
     if (verdict == Verdict::kExclude || verdict == Verdict::kShow) {
-      CountIfProtected(*search, attributes);
+      CountIfProtected(*search, entry);
     }
     if (verdict == Verdict::kExclude || verdict == Verdict::kGone) continue;
     if (verdict == Verdict::kFail) {
@@ -300,12 +310,13 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
       return failure;
     }
     DescribeFoundEntry(record, attributes, shown);
-    lastShown_.known = current >= dots;
-    if (current >= dots) {
-      search->lastShown = current - dots;
-      lastShown_.dosPath.assign(search->dosDirectory).append(shown);
-      lastShown_.hostPath = search->hostPath;
-      lastShown_.hostName = search->listing->names[current - dots];
+    LastShown& last = memo_.lastShown;
+    last.known = memo_.on && current >= dots;
+    if (current >= dots) search->lastShown = current - dots;
+    if (last.known) {
+      last.dosPath.assign(search->dosDirectory).append(shown);
+      last.hostPath = search->hostPath;
+      last.hostName = search->listing->names[current - dots];
     }
     searches_.SetPosition(record, position);
     return kDosOk;
@@ -339,8 +350,10 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                            SharedListing& listing) {
   if (directory.openedToExamine) {
     listing = searches_.NewListing();
-    if (!tree_.ListDirectory(directory.fd, *listing)) return false;
-    if (listing->selfInode == 0) return tree_.OpenFacts(directory.fd, facts);
+    if (!tree_.ListDirectory(directory.fd.get(), *listing)) return false;
+    if (listing->selfInode == 0) {
+      return tree_.OpenFacts(directory.fd.get(), facts);
+    }
     facts = HostFacts();
     facts.mode = S_IFDIR;
     facts.device = tree_.RootDevice();
@@ -352,27 +365,30 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
     facts = directory.facts;
   } else {
     clock = tree_.ClockNow();
-    if (!tree_.OpenFacts(directory.fd, facts)) return false;
+    if (!tree_.OpenFacts(directory.fd.get(), facts)) return false;
   }
   const bool settled = tree_.TimesSettled(facts, clock);
-  if (!directory.byName) {
-    listing = listings_.Find(facts, settled);
+  if (memo_.on && !directory.byName) {
+    listing = memo_.listings.Find(facts, settled);
     if (listing) return true;
   }
-  if (directory.parked && hostCalls.lseek(directory.fd, 0, SEEK_SET) != 0) {
+  if (directory.parked &&
+      hostCalls.lseek(directory.fd.get(), 0, SEEK_SET) != 0) {
     return false;
   }
   listing = searches_.NewListing();
-  if (!tree_.ListDirectory(directory.fd, *listing)) return false;
+  if (!tree_.ListDirectory(directory.fd.get(), *listing)) return false;
   if (directory.byName && (listing->selfInode != facts.inode ||
                            facts.device != tree_.RootDevice())) {
-    return tree_.OpenFacts(directory.fd, facts);
+    return tree_.OpenFacts(directory.fd.get(), facts);
   }
   CompareSelfInode(*listing, facts);
   // Listings handed on from search to search are kept nowhere else: the
   // one search that reads the directory again takes its listing from the
   // search before.
-  if (settled && !deleteThroughSearches_) listings_.Keep(facts, listing);
+  if (memo_.on && settled && !deleteThroughSearches_) {
+    memo_.listings.Keep(facts, listing);
+  }
   return true;
 }
 
@@ -388,21 +404,22 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
     return kDosPathNotFound;
   }
   search->dosDirectory.assign(pattern, path.last.data() - pattern);
+  LastShown& shown = memo_.lastShown;
+  LastSearched& searched = memo_.lastSearched;
   if (NamesLastShown(search->dosDirectory)) {
-    lastShown_.HostPathInto(search->hostPath);
-  } else if (lastSearched_.known &&
-             search->dosDirectory == lastSearched_.dosDirectory) {
-    search->hostPath = lastSearched_.hostPath;
+    JoinHostPathInto(search->hostPath, shown.hostPath, shown.hostName);
+  } else if (searched.known && search->dosDirectory == searched.dosDirectory) {
+    search->hostPath = searched.hostPath;
   } else if (names_.HostPathOf(path.directories, search->hostPath) != kDosOk) {
     failureReason_ = HostReason(ENOENT);
     return kDosPathNotFound;
   }
-  lastShown_.known = false;
-  lastSearched_.known = true;
-  lastSearched_.dosDirectory = search->dosDirectory;
-  lastSearched_.hostPath = search->hostPath;
+  shown.known = false;
+  searched.known = memo_.on;
+  searched.dosDirectory = search->dosDirectory;
+  searched.hostPath = search->hostPath;
   // The search goes to BeginSearch; its path stays here.
-  const std::string& hostPath = lastSearched_.hostPath;
+  const std::string& hostPath = searched.hostPath;
   const auto failed = failedSearches_.find(hostPath);
   if (failed != failedSearches_.end()) {
     failureReason_ = failed->second.reason;
@@ -434,49 +451,47 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   OpenedDirectory directory;
   ParkedDirectory parked;
   const bool taken = searches_.TakeParked(search->hostPath, parked);
+  ExaminedDirectory& examined = memo_.examined;
   if (taken && parked.listing) {
-    ForgetExamined();
+    memo_.ForgetExamined();
     search->listing = std::move(parked.listing);
     search->table = std::move(parked.table);
     search->directory = parked.directory;
-    return OpenSearch(std::move(search), parked.fd);
+    return OpenSearch(std::move(search), std::move(parked.fd));
   }
   if (taken) {
-    directory.fd = parked.fd;
+    directory.fd = std::move(parked.fd);
     directory.parked = true;
     directory.factsTaken = parked.factsTaken;
     directory.clock = parked.clock;
     directory.facts = parked.facts;
-  } else if (examined_.known && examined_.fd >= 0 &&
-             examined_.hostPath == search->hostPath) {
-    directory.fd = std::exchange(examined_.fd, -1);
+  } else if (examined.known && examined.fd.IsOpen() &&
+             examined.hostPath == search->hostPath) {
+    directory.fd = std::move(examined.fd);
     directory.openedToExamine = true;
   } else {
     directory.fd = tree_.OpenDirectory(search->hostPath);
-    if (directory.fd < 0) return SearchFailure(errno, search->hostPath);
-    if (examined_.known && examined_.hostPath == search->hostPath) {
+    if (!directory.fd.IsOpen()) return SearchFailure(errno, search->hostPath);
+    if (examined.known && examined.hostPath == search->hostPath) {
       directory.byName = directory.factsTaken = true;
-      directory.clock = examined_.clock;
-      directory.facts = examined_.facts;
+      directory.clock = examined.clock;
+      directory.facts = examined.facts;
     }
   }
-  ForgetExamined();
-  const int fd = directory.fd;
+  memo_.ForgetExamined();
   HostFacts facts;
   if (!ReadListing(directory, facts, search->listing)) {
-    const uint16_t code = SearchFailure(errno, search->hostPath);
-    hostCalls.close(fd);
-    return code;
+    return SearchFailure(errno, search->hostPath);
   }
   search->directory = IdentityOf(facts);
-  return OpenSearch(std::move(search), fd);
+  return OpenSearch(std::move(search), std::move(directory.fd));
 }
 
 // The search, its directory open on fd and listed, shows its first match.
-uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, int fd) {
+uint16_t DosDrive::OpenSearch(std::unique_ptr<Search> search, OwnedFd fd) {
   search->dotEntries = !search->hostPath.empty();
   search->shown = shown_.DirectoryAt(search->hostPath, search->directory);
-  searches_.Open(std::move(search), fd, *transfer_);
+  searches_.Open(std::move(search), std::move(fd), *transfer_);
   return NextMatch(*transfer_);
 }
 

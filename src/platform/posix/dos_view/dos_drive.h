@@ -1,12 +1,13 @@
 // Drive C: as DOS services: find first, find next and delete over the DOS
 // name space and the host tree. One object holds all the drive's state;
 // main makes one and installs it, and the Dos* functions the core calls
-// forward to it. A test makes a fresh one.
+// forward to it. A test makes a fresh one. The drive decides nothing of
+// what a search shows or a deletion takes: the entry rules of files/ do,
+// and the removal there takes the file.
 #pragma once
 
 #include <stdint.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@
 #include "platform/posix/dos_view/dos_path.h"
 #include "platform/posix/dos_view/listing_cache.h"
 #include "platform/posix/dos_view/search_table.h"
+#include "platform/posix/files/entry_rules.h"
 #include "platform/posix/files/host_tree.h"
+#include "platform/posix/files/removal.h"
 #include "platform/posix/files/shown_files.h"
 #include "platform/posix/files/trash_can.h"
 
@@ -28,11 +31,20 @@ class DosDrive {
   // The longest name a find record carries.
   static constexpr size_t kNameCapacity = sizeof(FindRecord::name) - 1;
 
-  explicit DosDrive(size_t nameCapacity = kNameCapacity)
-      : names_(tree_, nameCapacity), searches_(tree_) {}
+  // The one memo: listings and descriptors a search hands on to the next
+  // search of the same directory, listings kept while their directory has
+  // not changed, and the translations of the paths the program names next.
+  // Off, every search lists its directory anew and every path is
+  // translated name by name, as a test that wants each check to run asks.
+  enum class Reuse { kOn, kOff };
+
+  explicit DosDrive(Reuse reuse = Reuse::kOn)
+      : names_(tree_, kNameCapacity, reuse == Reuse::kOn),
+        searches_(tree_, reuse == Reuse::kOn),
+        removal_(tree_),
+        memo_(reuse == Reuse::kOn) {}
   DosDrive(const DosDrive&) = delete;
   DosDrive& operator=(const DosDrive&) = delete;
-  ~DosDrive() { ForgetExamined(); }
 
   // Makes hostDirectory drive C:; false (and no drive) when it cannot be.
   bool Mount(const char* hostDirectory);
@@ -43,7 +55,6 @@ class DosDrive {
 
   HostTree& tree() { return tree_; }
   DosNameSpace& names() { return names_; }
-  const SearchTable& searches() const { return searches_; }
 
   void SetTransferAddress(FindRecord* record) { transfer_ = record; }
   uint16_t FindFirst(const char* pattern, uint16_t attributes);
@@ -52,8 +63,8 @@ class DosDrive {
 
   // A dry run: every deletion runs every check and then, where the file
   // would go, leaves it and answers kDosDeletionRehearsed.
-  void RehearseDeletions(bool on) { rehearse_ = on; }
-  bool RehearsesDeletions() const { return rehearse_; }
+  void RehearseDeletions(bool on) { removal_.Rehearse(on); }
+  bool RehearsesDeletions() const { return removal_.Rehearses(); }
   // Deletions follow the listing of their file at once (batch mode): each
   // goes through the descriptor of the search that showed the file, while
   // that search holds it, rather than through its directory opened anew.
@@ -69,11 +80,8 @@ class DosDrive {
   }
   // Files go to the user's trash at place instead, each checked as a
   // deletion is: kDosMovedToTrash.
-  void UseTrash(const TrashPlace& place) {
-    trashPlace_ = place;
-    useTrash_ = true;
-  }
-  bool UsesTrash() const { return useTrash_; }
+  void UseTrash(const TrashPlace& place) { removal_.UseTrash(place); }
+  bool UsesTrash() const { return removal_.UsesTrash(); }
 
   // How paths are shown to the user: shownStart is the start directory as
   // the user knows it (".", "docs", "/home/me/docs"); its DOS path holds
@@ -104,14 +112,6 @@ class DosDrive {
   // that search's reason: the program then tells of the directory.
   std::string TakeFailureReason();
 
-  // Tests: called as a deletion begins, once it knows which host file it
-  // means (by its directory's host path below the root and its name) and
-  // before it finds or opens the directory and checks both are what was
-  // shown.
-  using DeletionHook = std::function<void(const std::string& directoryHostPath,
-                                          const std::string& hostName)>;
-  void SetDeletionHook(DeletionHook hook) { deletionHook_ = std::move(hook); }
-
  private:
   // What a search makes of one entry it looks at.
   enum class Verdict {
@@ -123,22 +123,21 @@ class DosDrive {
 
   void ForgetTree();
   uint16_t BeginSearch(std::unique_ptr<Search> search);
-  uint16_t OpenSearch(std::unique_ptr<Search> search, int fd);
+  uint16_t OpenSearch(std::unique_ptr<Search> search, OwnedFd fd);
   uint16_t NextMatch(FindRecord& record);
   bool Matches(Search& search, uint32_t position, std::string& shown);
   const NameTable* TableOf(Search& search);
   void ReadPattern(Search& search);
-  Verdict Examine(Search& search, uint32_t position, uint8_t& attributes,
-                  uint16_t& failure);
+  Verdict Examine(Search& search, uint32_t position, EntryClass& entry,
+                  uint8_t& attributes, uint16_t& failure);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
   bool OpenToExamine(const Search& search, const std::string& hostName);
-  void ForgetExamined();
   void CompareSelfInode(const DirectoryListing& listing,
                         const HostFacts& facts);
   // A directory a search is about to list, open on fd.
   struct OpenedDirectory {
-    int fd = -1;
+    OwnedFd fd;
     bool parked = false;  // left by a search that ended: already read
     // facts were taken after clock, before any of its entries were read.
     bool factsTaken = false;
@@ -151,41 +150,34 @@ class DosDrive {
   };
   bool ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                    SharedListing& listing);
-  void CountIfProtected(const Search& search, uint8_t attributes);
+  void CountIfProtected(const Search& search, const EntryClass& entry);
   void CountIfDirectoryWithExtension(Search& search, uint32_t position);
-  // The directory a deletion goes through: the descriptor of a search
-  // that holds it, or the directory opened anew (then examined as it
-  // stands, into facts).
-  struct DeletionDirectory {
-    int fd = -1;
-    Search* search = nullptr;
-    HostFacts facts;
-    EntryIdentity Identity() const {
-      return search != nullptr ? search->directory : IdentityOf(facts);
-    }
-  };
-  bool ExamineDeletionDirectory(DeletionDirectory& directory);
   uint16_t HostEntryOf(const char* path, std::string& hostPath,
                        std::string& hostName);
-  void NoteRemoval(const DeletionDirectory& directory,
+  void NoteRemoval(Search* search, const RemovalResult& result,
                    const std::string& hostName);
   // A call begins: no reason yet.
   void BeginCall() { failureReason_.clear(); }
-  // The DOS error for a call that failed with error, noted with the path.
+  // The DOS error for a search that failed with error, noted with the path.
   uint16_t SearchFailure(int error, const std::string& hostPath);
-  uint16_t DeletionFailure(int error, const std::string& hostPath,
-                           const std::string& hostName);
-  // The file passed every check in directory: into the trash with it.
-  uint16_t MoveToTrash(DeletionDirectory& directory,
-                       const ShownDirectory* shown, const std::string& hostPath,
-                       const std::string& hostName);
-  bool InTrash(const std::string& hostPath) const;
+  // The DOS code of a deletion's result, with its reason kept.
+  uint16_t DeletionCode(RemovalResult& result);
+  // Whether dosPath names the entry a search showed last.
+  bool IsLastShown(std::string_view dosPath) const {
+    return memo_.lastShown.known && dosPath == memo_.lastShown.dosPath;
+  }
+  bool NamesLastShown(std::string_view dosDirectory) const;
+  // hostPath as the user is shown it, into shown: from the start
+  // directory as the user knows it; false (shown unspecified) when it lies
+  // outside the start directory or the start is not yet translated.
+  bool ShownFromStart(std::string_view hostPath, std::string& shown) const;
 
   HostTree tree_;
   DosNameSpace names_;
   SearchTable searches_;
-  ListingCache listings_;
   ShownFiles shown_;
+  Removal removal_;
+
   // The entry a search showed last, by the DOS path the program names it
   // with next (the search's directory as its pattern gave it, then the
   // name shown), with the host entry that path stood for then: the path
@@ -196,13 +188,7 @@ class DosDrive {
     std::string dosPath;
     std::string hostPath;  // of its directory
     std::string hostName;
-    void HostPathInto(std::string& path) const {
-      path.assign(hostPath);
-      if (!path.empty()) path.push_back('/');
-      path += hostName;
-    }
   };
-  LastShown lastShown_;
   // The directory the last search began in, by the DOS path its pattern
   // gave and the host path that led to: the walk searches each directory
   // right after the deletion pass did, and needs no translation of it.
@@ -211,7 +197,6 @@ class DosDrive {
     std::string dosDirectory;
     std::string hostPath;
   };
-  LastSearched lastSearched_;
   // The patterns searched for last, each read once: a walk uses the same
   // two throughout.
   struct PatternReading {
@@ -220,39 +205,55 @@ class DosDrive {
     bool dotMatches[2] = {false, false};  // whether "." and ".." match
   };
   static constexpr size_t kPatternsKept = 4;
-  std::vector<PatternReading> patternsRead_;
-  DosPath parsedPattern_;  // kept: every search parses its pattern
-  // Whether dosPath names the entry a search showed last.
-  bool IsLastShown(std::string_view dosPath) const {
-    return lastShown_.known && dosPath == lastShown_.dosPath;
-  }
-  bool NamesLastShown(std::string_view dosDirectory) const;
-  // hostPath as the user is shown it, into shown: from the start
-  // directory as the user knows it; false (shown unspecified) when it lies
-  // outside the start directory or the start is not yet translated.
-  bool ShownFromStart(std::string_view hostPath, std::string& shown) const;
-  std::string hostPathScratch_;  // kept: a path per line shown
   // The subdirectory a search examined last: the walk searches it next.
   struct ExaminedDirectory {
     bool known = false;
     std::string hostPath;
     // Opened to examine it (then no facts are taken), for the search of
-    // it to take over; -1 when examined by name.
-    int fd = -1;
+    // it to take over; not open when examined by name.
+    OwnedFd fd;
     Timestamp clock;  // read before facts were taken
     HostFacts facts;
   };
-  ExaminedDirectory examined_;
   // Whether this file system lists "." with the inode a status of the
   // directory gives, as far as the directories read so far tell.
   enum class SelfInode { kUnknown, kAsStatus, kOther };
-  SelfInode selfInode_ = SelfInode::kUnknown;
+  // The host path the start directory's DOS names lead to, as ShownPath
+  // last translated them (a path may hold fewer levels than the start).
+  struct StartTranslation {
+    std::vector<std::string> names;
+    std::string hostPath;
+  };
+  // What the drive remembers only to spare work: none of it ever answers
+  // in place of a check a deletion makes. Off (Reuse::kOff), nothing is
+  // kept here.
+  struct Memo {
+    explicit Memo(bool reuse) : on(reuse) {}
+    const bool on;
+    ListingCache listings;
+    LastShown lastShown;
+    LastSearched lastSearched;
+    std::vector<PatternReading> patternsRead;
+    ExaminedDirectory examined;
+    SelfInode selfInode = SelfInode::kUnknown;
+    std::optional<StartTranslation> startHost;
+    void Forget();
+    void ForgetExamined() {
+      examined.fd.Reset();
+      examined.known = false;
+    }
+  };
+  Memo memo_;
+
+  // Kept: every search parses its pattern, every line shown joins a path.
+  DosPath parsedPattern_;
+  std::string hostPathScratch_;
   // The directories whose search failed from its start, with the error:
   // every later search of one fails alike. The program takes a pass whose
   // first search fails for one that found nothing, and counts the
   // directory as passed over when the walk's search of it fails too, so
   // that search must not succeed where the pass's failed (a failure that
-  // came and went).
+  // came and went). A rule, not a memo: it holds with Reuse::kOff too.
   struct Failure {
     uint16_t code;
     std::string reason;
@@ -264,19 +265,7 @@ class DosDrive {
   std::string failureReason_;
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
-  // The host path the start directory's DOS names lead to, as ShownPath
-  // last translated them (a path may hold fewer levels than the start).
-  struct StartTranslation {
-    std::vector<std::string> names;
-    std::string hostPath;
-  };
-  std::optional<StartTranslation> startHost_;
-  DeletionHook deletionHook_;
-  bool rehearse_ = false;
   bool deleteThroughSearches_ = false;
-  bool useTrash_ = false;
-  TrashPlace trashPlace_;
-  TrashCan trash_;
   LeftBehind left_;
 };
 

@@ -6,7 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix/dos_view/dos_names.h"
-#include "platform/posix/files/host_calls.h"
+#include "platform/posix/files/host_name.h"
 #include "platform/posix/files/least_recently_used.h"
 
 namespace posix {
@@ -79,11 +79,10 @@ bool DosNameSpace::HostNameIn(const std::string& hostPath,
   const std::string* found = table ? table->HostNameOf(dosName) : nullptr;
   if (found == nullptr) {
     // A name made since the directory was last listed, or a table dropped.
-    const int fd = tree_.OpenDirectory(hostPath);
+    const OwnedFd fd = tree_.OpenDirectory(hostPath);
     DirectoryListing listing;
-    const bool listed = fd >= 0 && tree_.ListDirectory(fd, listing);
+    const bool listed = fd.IsOpen() && tree_.ListDirectory(fd.get(), listing);
     if (!listed) tree_.NoteFailure(errno, "search", hostPath);
-    if (fd >= 0) hostCalls.close(fd);
     if (!listed) return false;
     table = TableWith(hostPath, listing.names);
     found = table ? table->HostNameOf(dosName) : nullptr;
@@ -98,7 +97,7 @@ bool DosNameSpace::HostNameIn(const std::string& hostPath,
 // its length is known (not inside the start directory's shortcut).
 size_t DosNameSpace::LevelsToReuse(
     const std::vector<std::string_view>& directories) const {
-  const size_t limit = std::min(lastReusable_, directories.size());
+  const size_t limit = reuse_ ? std::min(lastReusable_, directories.size()) : 0;
   size_t shared = 0;
   while (shared < limit && directories[shared] == lastDirectories_[shared]) {
     ++shared;
@@ -137,8 +136,7 @@ uint16_t DosNameSpace::HostPathOf(
     } else if (name != ".") {
       std::string hostName;
       if (!HostNameIn(hostPath, name, hostName)) return kDosPathNotFound;
-      if (!hostPath.empty()) hostPath.push_back('/');
-      hostPath += hostName;
+      AppendHostName(hostPath, hostName);
     }
     lengths.push_back(hostPath.size());
     if (reusable == next && !LooksLikeAlias(name)) ++reusable;

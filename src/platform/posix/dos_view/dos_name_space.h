@@ -20,9 +20,10 @@
 namespace posix {
 class DosNameSpace {
  public:
-  // nameCapacity: the longest name the DOS side holds.
-  DosNameSpace(HostTree& tree, size_t nameCapacity)
-      : tree_(tree), nameCapacity_(nameCapacity) {}
+  // nameCapacity: the longest name the DOS side holds. reuse: a path
+  // translated takes over the levels it shares with the one before.
+  DosNameSpace(HostTree& tree, size_t nameCapacity, bool reuse)
+      : tree_(tree), nameCapacity_(nameCapacity), reuse_(reuse) {}
 
   // The directory names that need a table: unshowable or alias-like.
   bool NeedsTable(const std::string& hostName) const;
@@ -71,6 +72,7 @@ class DosNameSpace {
 
   HostTree& tree_;
   size_t nameCapacity_;
+  bool reuse_;
   std::unordered_map<std::string, HeldTable> tables_;
   uint64_t useCounter_ = 0;
   std::vector<std::string> startNames_;

@@ -6,8 +6,6 @@
 
 #include <utility>
 
-#include "platform/posix/files/host_calls.h"
-
 namespace posix {
 namespace {
 // The record's 21-byte search state: a mark, the slot, the slot's
@@ -34,7 +32,7 @@ void Search::Clear() {
   hostPath.clear();
   pattern.clear();
   dosDirectory.clear();
-  fd_ = -1;
+  fd_.Reset();
   lastUse_ = 0;
 }
 
@@ -54,16 +52,15 @@ SearchTable::Slot* SearchTable::SlotOf(const FindRecord& record) {
   return &slot;
 }
 
-void SearchTable::Hold(Search& search, int fd) {
+void SearchTable::Hold(Search& search, OwnedFd fd) {
   if (descriptors_ >= kDescriptorsHeld) LetGoOldest();
-  search.fd_ = fd;
+  search.fd_ = std::move(fd);
   ++descriptors_;
 }
 
 void SearchTable::LetGo(Search& search) {
-  if (search.fd_ < 0) return;
-  hostCalls.close(search.fd_);
-  search.fd_ = -1;
+  if (!search.fd_.IsOpen()) return;
+  search.fd_.Reset();
   --descriptors_;
 }
 
@@ -71,7 +68,7 @@ void SearchTable::LetGoOldest() {
   Search* oldest = nullptr;
   for (Slot& slot : slots_) {
     Search* search = slot.search.get();
-    if (search == nullptr || search->fd_ < 0) continue;
+    if (search == nullptr || !search->fd_.IsOpen()) continue;
     if (oldest == nullptr || search->lastUse_ < oldest->lastUse_) {
       oldest = search;
     }
@@ -79,7 +76,7 @@ void SearchTable::LetGoOldest() {
   if (oldest != nullptr) LetGo(*oldest);
 }
 
-void SearchTable::Open(std::unique_ptr<Search> search, int fd,
+void SearchTable::Open(std::unique_ptr<Search> search, OwnedFd fd,
                        FindRecord& record) {
   uint32_t index;
   if (freeSlots_.empty()) {
@@ -92,7 +89,7 @@ void SearchTable::Open(std::unique_ptr<Search> search, int fd,
   Slot& slot = slots_[index];
   slot.search = std::move(search);
   slot.search->lastUse_ = ++useCounter_;
-  Hold(*slot.search, fd);
+  Hold(*slot.search, std::move(fd));
   ++slot.generation;
   memset(record.searchState, 0, sizeof record.searchState);
   record.searchState[0] = kStateMark;
@@ -117,20 +114,20 @@ void SearchTable::Close(const FindRecord& record) {
   Slot* slot = SlotOf(record);
   if (slot == nullptr) return;
   Search& search = *slot->search;
-  if (search.fd_ >= 0) {
+  if (reuse_ && search.fd_.IsOpen()) {
     // The search ends here: what the parked directory keeps is moved over.
     ParkedDirectory directory;
     directory.hostPath = std::move(search.hostPath);
-    directory.fd = search.fd_;
+    directory.fd = std::move(search.fd_);
     directory.directory = search.directory;
     if (handOnListings_) {
       directory.listing = std::move(search.listing);
       directory.table = std::move(search.table);
     }
-    search.fd_ = -1;
     --descriptors_;
     Park(std::move(directory));
   }
+  LetGo(search);
   // Its listing, table and record of files shown go now.
   KeepSpare(search.listing);
   search.Clear();
@@ -148,7 +145,6 @@ void SearchTable::CloseAll() {
 }
 
 void SearchTable::Park(ParkedDirectory directory) {
-  if (parked_.fd >= 0) hostCalls.close(parked_.fd);
   KeepSpare(parked_.listing);
   parked_ = std::move(directory);
 }
@@ -167,11 +163,11 @@ void SearchTable::KeepSpare(SharedListing& listing) {
 
 bool SearchTable::TakeParked(const std::string& hostPath,
                              ParkedDirectory& directory) {
-  if (parked_.fd < 0 || parked_.hostPath != hostPath) return false;
+  if (!parked_.fd.IsOpen() || parked_.hostPath != hostPath) return false;
   directory = std::move(parked_);
   parked_ = ParkedDirectory();
   if (directory.listing || StillAtItsPath(directory)) return true;
-  hostCalls.close(directory.fd);
+  directory.fd.Reset();
   return false;
 }
 
@@ -180,7 +176,7 @@ bool SearchTable::TakeParked(const std::string& hostPath,
 int SearchTable::HeldDirectoryFd(const std::string& hostPath) {
   if (hostPath.empty()) return tree_.RootFd();
   const Search* search = SearchHolding(hostPath);
-  return search != nullptr ? search->fd_ : -1;
+  return search != nullptr ? search->fd_.get() : -1;
 }
 
 // Whether the directory a search left is still the one its last name leads
@@ -207,29 +203,25 @@ bool SearchTable::StillAtItsPath(ParkedDirectory& directory) {
 Search* SearchTable::SearchHolding(const std::string& hostPath) {
   for (Slot& slot : slots_) {
     Search* search = slot.search.get();
-    if (search != nullptr && search->fd_ >= 0 && search->hostPath == hostPath)
+    if (search != nullptr && search->fd_.IsOpen() &&
+        search->hostPath == hostPath)
       return search;
   }
   return nullptr;
 }
 
 int SearchTable::DirectoryFd(Search& search) {
-  if (search.fd_ >= 0) return search.fd_;
-  const int fd = tree_.OpenDirectory(search.hostPath);
-  if (fd < 0) return -1;
+  if (search.fd_.IsOpen()) return search.fd_.get();
+  OwnedFd fd = tree_.OpenDirectory(search.hostPath);
+  if (!fd.IsOpen()) return -1;
   HostFacts facts;
-  if (!tree_.OpenFacts(fd, facts)) {
-    const int error = errno;
-    hostCalls.close(fd);
-    errno = error;
-    return -1;
-  }
+  if (!tree_.OpenFacts(fd.get(), facts)) return -1;
   if (!(IdentityOf(facts) == search.directory)) {
-    hostCalls.close(fd);
+    fd.Reset();
     errno = ENOENT;  // the directory listed is no longer at its path
     return -1;
   }
-  Hold(search, fd);
-  return fd;
+  Hold(search, std::move(fd));
+  return search.fd_.get();
 }
 }  // namespace posix

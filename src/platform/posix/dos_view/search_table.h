@@ -19,6 +19,7 @@
 #include "platform/posix/dos_view/name_match.h"
 #include "platform/posix/dos_view/name_table.h"
 #include "platform/posix/files/host_tree.h"
+#include "platform/posix/files/owned_fd.h"
 #include "platform/posix/files/shown_files.h"
 
 namespace posix {
@@ -54,13 +55,13 @@ struct Search : SearchState {
     return static_cast<uint32_t>(listing->names.size()) + (dotEntries ? 2 : 0);
   }
   // The descriptor of the directory listed, -1 while it is let go.
-  int HeldFd() const { return fd_; }
+  int HeldFd() const { return fd_.get(); }
   // Every field as a new search has it; the strings keep their room.
   void Clear();
 
  private:
   friend class SearchTable;
-  int fd_ = -1;
+  OwnedFd fd_;
   uint64_t lastUse_ = 0;
 };
 
@@ -68,7 +69,7 @@ struct Search : SearchState {
 // path (the walk's, right after the deletion pass).
 struct ParkedDirectory {
   std::string hostPath;
-  int fd = -1;
+  OwnedFd fd;
   EntryIdentity directory;  // of the directory the search that ended listed
   // facts were taken of it after clock (by TakeParked).
   bool factsTaken = false;
@@ -86,17 +87,18 @@ class SearchTable {
   // one more is parked.
   static constexpr size_t kDescriptorsHeld = 16;
 
-  explicit SearchTable(HostTree& tree) : tree_(tree) {}
+  // reuse: a search that ends leaves its directory (and, handing listings
+  // on, its listing) for the next search of its path; off, it closes it.
+  SearchTable(HostTree& tree, bool reuse) : tree_(tree), reuse_(reuse) {}
   SearchTable(const SearchTable&) = delete;
   SearchTable& operator=(const SearchTable&) = delete;
-  ~SearchTable() { CloseAll(); }
 
   // A new search to fill and open: the one the last search that ended
   // left, cleared, so that a walk does not allocate one per directory.
   std::unique_ptr<Search> NewSearch();
-  // Opens search, whose directory is open on fd (taken over), and writes
-  // the record's search state.
-  void Open(std::unique_ptr<Search> search, int fd, FindRecord& record);
+  // Opens search, whose directory is open on fd, and writes the record's
+  // search state.
+  void Open(std::unique_ptr<Search> search, OwnedFd fd, FindRecord& record);
   // The search the record's state refers to, with the position of the next
   // entry; null when it is closed or the state is not one of ours.
   Search* Find(const FindRecord& record, uint32_t& position);
@@ -127,8 +129,6 @@ class SearchTable {
   // An open search of the directory at hostPath that holds its descriptor;
   // null when none does.
   Search* SearchHolding(const std::string& hostPath);
-  // How many descriptors the searches hold.
-  size_t DescriptorsHeld() const { return descriptors_; }
 
  private:
   struct Slot {
@@ -136,7 +136,7 @@ class SearchTable {
     uint32_t generation = 0;
   };
   Slot* SlotOf(const FindRecord& record);
-  void Hold(Search& search, int fd);
+  void Hold(Search& search, OwnedFd fd);
   void LetGo(Search& search);
   void LetGoOldest();
   int HeldDirectoryFd(const std::string& hostPath);
@@ -145,6 +145,7 @@ class SearchTable {
   void KeepSpare(SharedListing& listing);
 
   HostTree& tree_;
+  const bool reuse_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   size_t descriptors_ = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/dos_view/dos_path.h"
+#include "platform/posix/files/host_name.h"
 #include "platform/shared/code_page_437.h"
 
 namespace posix {
@@ -23,29 +24,27 @@ void DosDrive::ShowPathsFrom(std::string shownStart, size_t startLevels,
                              std::string startHostPath) {
   shownStart_ = shownStart;
   startLevels_ = startLevels;
-  startHost_.reset();
+  memo_.startHost.reset();
   tree_.ShowPathsFrom(std::move(shownStart), std::move(startHostPath));
 }
 
 bool DosDrive::ShownFromStart(std::string_view hostPath,
                               std::string& shown) const {
-  if (!startHost_) return false;
-  const std::string& start = startHost_->hostPath;
+  if (!memo_.startHost) return false;
+  const std::string& start = memo_.startHost->hostPath;
   if (hostPath.compare(0, start.size(), start) != 0) return false;
   std::string_view rest(hostPath);
   rest.remove_prefix(start.size());
   if (!start.empty() && !rest.empty() && rest[0] != '/') return false;
   if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
-  shown = shownStart_;
-  if (rest.empty()) return true;
-  if (shown.back() != '/') shown.push_back('/');
-  shown.append(rest);
+  JoinHostPathInto(shown, shownStart_, rest);
   return true;
 }
 
 void DosDrive::ShownPath(std::string_view dosPath, std::string& shown) {
   if (IsLastShown(dosPath)) {
-    lastShown_.HostPathInto(hostPathScratch_);
+    const LastShown& last = memo_.lastShown;
+    JoinHostPathInto(hostPathScratch_, last.hostPath, last.hostName);
     if (ShownFromStart(hostPathScratch_, shown)) return;
   }
   const std::string text(dosPath);
@@ -62,25 +61,24 @@ void DosDrive::ShownPath(std::string_view dosPath, std::string& shown) {
   // The start directory's levels are translated once: a translation
   // between two paths of the walk would spoil the reuse of the levels
   // they share.
-  if (!startHost_ ||
-      !std::equal(start.begin(), start.end(), startHost_->names.begin(),
-                  startHost_->names.end())) {
-    startHost_.emplace();
-    if (names_.HostPathOf(start, startHost_->hostPath) == kDosOk) {
-      startHost_->names.assign(start.begin(), start.end());
+  if (!memo_.on || !memo_.startHost ||
+      !std::equal(start.begin(), start.end(), memo_.startHost->names.begin(),
+                  memo_.startHost->names.end())) {
+    memo_.startHost.emplace();
+    if (names_.HostPathOf(start, memo_.startHost->hostPath) == kDosOk) {
+      memo_.startHost->names.assign(start.begin(), start.end());
     } else {
-      startHost_.reset();  // tried again with the next path
+      memo_.startHost.reset();  // tried again with the next path
     }
   }
   std::string hostPath;
-  if (startHost_ && names_.HostPathOf(names, hostPath) == kDosOk) {
+  if (memo_.startHost && names_.HostPathOf(names, hostPath) == kDosOk) {
     if (ShownFromStart(hostPath, shown)) return;
   }
   // Names that lead to no entry (any more) show as they are.
   shown = shownStart_;
   for (size_t level = startLevels; level < names.size(); ++level) {
-    if (shown.back() != '/') shown.push_back('/');
-    shown += Utf8Of(names[level]);
+    AppendHostName(shown, Utf8Of(names[level]));
   }
 }
 }  // namespace posix

@@ -1,28 +1,21 @@
 #include "platform/posix/files/host_tree.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "platform/backend.h"
 #include "platform/posix/files/host_calls.h"
+#include "platform/posix/files/host_name.h"
 #include "platform/posix/files/shown_text.h"
 
 namespace posix {
 namespace {
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID |
-                                  STATX_GID | STATX_INO | STATX_CTIME |
-                                  STATX_MTIME | STATX_BTIME;
 // The kernel takes paths of fewer than PATH_MAX (4096) bytes: a longer one
 // is opened in pieces, each beneath the directory the last piece reached.
 constexpr size_t kPathPiece = 4000;
@@ -53,31 +46,6 @@ void WaitOutTickOf(const Timestamp& time) {
   }
 }
 
-// start, then a "/" and rest where there is a rest.
-std::string JoinedPath(const std::string& start, const std::string& rest) {
-  if (rest.empty()) return start;
-  if (start.empty()) return rest;
-  return start.back() == '/' ? start + rest : start + "/" + rest;
-}
-
-Timestamp TimeOf(const struct statx_timestamp& time) {
-  return Timestamp{time.tv_sec, time.tv_nsec};
-}
-
-void TakeFacts(const struct statx& status, HostFacts& facts) {
-  facts.times.change = TimeOf(status.stx_ctime);
-  facts.times.modification = TimeOf(status.stx_mtime);
-  facts.mode = status.stx_mode;
-  facts.ownerId = status.stx_uid;
-  facts.groupId = status.stx_gid;
-  facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
-  facts.inode = status.stx_ino;
-  facts.birthKnown = (status.stx_mask & STATX_BTIME) != 0;
-  facts.birth = facts.birthKnown ? TimeOf(status.stx_btime) : Timestamp();
-  facts.mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-                    (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-}
-
 // Linux 6.13 and later stamp a change that follows a status query with a
 // fine-grained time on these file systems, so it never repeats the time
 // the query saw; elsewhere times may only move on with the clock's tick.
@@ -102,12 +70,12 @@ bool HasFineTimes(int fd) {
   }
 }
 
-int OpenBeneath(int dirFd, const char* relative) {
+OwnedFd OpenBeneath(int dirFd, const char* relative) {
   struct open_how how = {};
   how.flags = kDirectoryFlags | O_NOFOLLOW;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS |
                 RESOLVE_NO_XDEV;
-  return hostCalls.openat2(dirFd, relative, &how);
+  return OwnedFd(hostCalls.openat2(dirFd, relative, &how));
 }
 
 // Where the piece of hostPath that starts at start ends: at a "/" within
@@ -118,103 +86,62 @@ size_t PieceEnd(const std::string& hostPath, size_t start) {
   return slash == std::string::npos || slash <= start ? hostPath.size() : slash;
 }
 
-// Closes fd, keeping the errno of the failure that came before.
-void CloseKeepingError(int fd) {
-  const int error = errno;
-  hostCalls.close(fd);
-  errno = error;
-}
-
 // Errors that tell of the host running short, not of the entry.
 bool IsShortage(int error) {
   return error == EMFILE || error == ENFILE || error == ENOMEM;
 }
+
+// The user the process acts as, with every group it is in.
+HostUser ProcessUser() {
+  HostUser user;
+  user.user = geteuid();
+  user.group = getegid();
+  user.groups.resize(static_cast<size_t>(getgroups(0, nullptr)));
+  user.groups.resize(static_cast<size_t>(
+      getgroups(static_cast<int>(user.groups.size()), user.groups.data())));
+  return user;
+}
 }  // namespace
-
-std::string PathOfDirectory(int fd) {
-  char link[32];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char path[PATH_MAX];
-  const ssize_t length = readlink(link, path, sizeof path);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof path ||
-      path[0] != '/') {
-    return "";
-  }
-  return std::string(path, static_cast<size_t>(length));
-}
-
-bool ReadHostFacts(int dirFd, const char* path, int flags, HostFacts& facts) {
-  struct statx status;
-  if (hostCalls.statx(dirFd, path, flags | AT_NO_AUTOMOUNT, kStatxWanted,
-                      &status) != 0) {
-    return false;
-  }
-  TakeFacts(status, facts);
-  return true;
-}
-
-EntryIdentity IdentityOf(const HostFacts& facts) {
-  EntryIdentity identity{facts.device, facts.inode, Timestamp(), facts.settled};
-  if (S_ISDIR(facts.mode)) return identity;
-  identity.birth = facts.birthKnown ? facts.birth : facts.times.change;
-  return identity;
-}
-
-bool IsHiddenName(const std::string& hostName) {
-  return !hostName.empty() && hostName[0] == '.';
-}
-
-HostTree::~HostTree() { Unmount(); }
 
 bool HostTree::Mount(const char* hostDirectory) {
   Unmount();
   rootName_ = hostDirectory;
   ShowPathsFrom(rootName_, "");
-  const int fd = hostCalls.openat(AT_FDCWD, hostDirectory, kDirectoryFlags);
-  if (fd < 0) {
+  OwnedFd fd(hostCalls.openat(AT_FDCWD, hostDirectory, kDirectoryFlags));
+  if (!fd.IsOpen()) {
     NoteFailure(errno, "search", "");
     return false;
   }
-  return MountAt(fd, hostDirectory);
+  return MountAt(std::move(fd), hostDirectory);
 }
 
 bool HostTree::MoveRootTo(const std::string& hostPath) {
-  const int fd = OpenDirectory(hostPath);
-  if (fd < 0) NoteFailure(errno, "search", hostPath);
+  OwnedFd fd = OpenDirectory(hostPath);
+  if (!fd.IsOpen()) NoteFailure(errno, "search", hostPath);
   std::string name = PathShown(hostPath);
   Unmount();
-  return fd >= 0 && MountAt(fd, std::move(name));
+  return fd.IsOpen() && MountAt(std::move(fd), std::move(name));
 }
 
-bool HostTree::MountAt(int fd, std::string name) {
-  rootPath_ = PathOfDirectory(fd);
+bool HostTree::MountAt(OwnedFd fd, std::string name) {
+  rootPath_ = PathOfDirectory(fd.get());
   if (rootPath_.empty()) {
     char here[PATH_MAX];
     const bool relative = name.empty() || name[0] != '/';
     rootPath_ = relative && getcwd(here, sizeof here) != nullptr
-                    ? std::string(here) + "/" + name
+                    ? JoinedHostPath(here, name)
                     : name;
   }
   rootName_ = std::move(name);
   ShowPathsFrom(rootName_, "");
-  if (!OpenFacts(fd, rootFacts_)) {
+  if (!OpenFacts(fd.get(), rootFacts_)) {
     NoteFailure(errno, "search", "");
-    CloseKeepingError(fd);
     return false;
   }
-  rootFd_ = fd;
-  fineTimes_ = HasFineTimes(fd);
-  user_ = geteuid();
-  group_ = getegid();
-  groups_.resize(static_cast<size_t>(getgroups(0, nullptr)));
-  groups_.resize(static_cast<size_t>(
-      getgroups(static_cast<int>(groups_.size()), groups_.data())));
+  fineTimes_ = HasFineTimes(fd.get());
+  user_ = ProcessUser();
+  rootFd_ = std::move(fd);
   return true;
-}
-
-void HostTree::Unmount() {
-  if (rootFd_ >= 0) hostCalls.close(rootFd_);
-  rootFd_ = -1;
 }
 
 void HostTree::ShowPathsFrom(std::string shownStart,
@@ -224,8 +151,7 @@ void HostTree::ShowPathsFrom(std::string shownStart,
 }
 
 std::string HostTree::AbsolutePath(const std::string& hostPath) const {
-  if (hostPath.empty()) return rootPath_;
-  return rootPath_ == "/" ? "/" + hostPath : rootPath_ + "/" + hostPath;
+  return JoinedHostPath(rootPath_, hostPath);
 }
 
 std::string HostTree::PathShown(const std::string& hostPath) const {
@@ -233,10 +159,10 @@ std::string HostTree::PathShown(const std::string& hostPath) const {
   const bool belowStart =
       hostPath.compare(0, start, startHostPath_) == 0 &&
       (start == 0 || hostPath.size() == start || hostPath[start] == '/');
-  if (!belowStart) return JoinedPath(rootName_, hostPath);
+  if (!belowStart) return JoinedHostPath(rootName_, hostPath);
   const size_t rest =
       start == 0 || hostPath.size() == start ? start : start + 1;
-  return JoinedPath(shownStart_, hostPath.substr(rest));
+  return JoinedHostPath(shownStart_, std::string_view(hostPath).substr(rest));
 }
 
 void HostTree::NoteFailure(int error, const char* doing,
@@ -247,48 +173,38 @@ void HostTree::NoteFailure(int error, const char* doing,
   }
 }
 
-int HostTree::OpenInOneCall(int fromFd, const std::string& hostPath) const {
+OwnedFd HostTree::OpenInOneCall(const std::string& hostPath) const {
   // A path the kernel takes whole is passed as it is, uncopied.
   if (hostPath.size() <= kPathPiece) {
-    return OpenBeneath(fromFd, hostPath.c_str());
+    return OpenBeneath(rootFd_.get(), hostPath.c_str());
   }
-  int fd = -1;
+  OwnedFd fd;
   for (size_t start = 0; start < hostPath.size();) {
     const size_t end = PieceEnd(hostPath, start);
-    const int next = OpenBeneath(fd < 0 ? fromFd : fd,
-                                 hostPath.substr(start, end - start).c_str());
-    if (fd >= 0) CloseKeepingError(fd);
-    if (next < 0) return -1;
-    fd = next;
+    OwnedFd next = OpenBeneath(fd.IsOpen() ? fd.get() : rootFd_.get(),
+                               hostPath.substr(start, end - start).c_str());
+    if (!next.IsOpen()) return next;
+    fd = std::move(next);
     start = end + 1;
   }
   return fd;
 }
 
-int HostTree::OpenEachLevel(const std::string& hostPath) {
-  // One copy of the path, each level's name ended in place by a NUL where
-  // its "/" stood, in room kept from the last opening.
-  levelNames_ = hostPath;
-  int fd = hostCalls.openat(rootFd_, ".", kDirectoryFlags);
-  HostFacts facts;
-  size_t start = 0;
-  while (fd >= 0 && start < levelNames_.size()) {
-    size_t end = levelNames_.find('/', start);
-    if (end == std::string::npos) {
-      end = levelNames_.size();
-    } else {
-      levelNames_[end] = '\0';
-    }
-    const int child = hostCalls.openat(fd, levelNames_.c_str() + start,
-                                       kDirectoryFlags | O_NOFOLLOW);
-    CloseKeepingError(fd);
-    fd = child;
-    if (fd >= 0 && !OpenFacts(fd, facts)) {
-      CloseKeepingError(fd);
-      fd = -1;
-    } else if (fd >= 0 && !IsOnDrive(facts)) {
-      hostCalls.close(fd);
-      fd = -1;
+OwnedFd HostTree::OpenEachLevel(const std::string& hostPath) const {
+  OwnedFd fd(hostCalls.openat(rootFd_.get(), ".", kDirectoryFlags));
+  std::string name;
+  for (size_t start = 0; fd.IsOpen() && start < hostPath.size();) {
+    size_t end = hostPath.find('/', start);
+    if (end == std::string::npos) end = hostPath.size();
+    name.assign(hostPath, start, end - start);
+    fd = OwnedFd(
+        hostCalls.openat(fd.get(), name.c_str(), kDirectoryFlags | O_NOFOLLOW));
+    HostFacts facts;
+    if (fd.IsOpen() && !OpenFacts(fd.get(), facts)) {
+      fd.Reset();
+    } else if (fd.IsOpen() && !IsOnDrive(facts)) {
+      // A mount point, or a level of another file system: never entered.
+      fd.Reset();
       errno = EXDEV;
     }
     start = end + 1;
@@ -296,33 +212,23 @@ int HostTree::OpenEachLevel(const std::string& hostPath) {
   return fd;
 }
 
-int HostTree::OpenDirectory(const std::string& hostPath) {
-  if (rootFd_ < 0) {
+OwnedFd HostTree::OpenDirectory(const std::string& hostPath) {
+  if (!rootFd_.IsOpen()) {
     errno = ENOENT;
-    return -1;
+    return OwnedFd();
   }
-  int fd = -1;
   if (hostPath.empty()) {
-    fd = hostCalls.openat(rootFd_, ".", kDirectoryFlags);
-  } else if (!levelByLevel_) {
-    fd = OpenInOneCall(rootFd_, hostPath);
+    return OwnedFd(hostCalls.openat(rootFd_.get(), ".", kDirectoryFlags));
+  }
+  if (!levelByLevel_) {
+    OwnedFd fd = OpenInOneCall(hostPath);
     // Old kernels lack openat2, and some sandboxes refuse it outright.
-    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) {
-      levelByLevel_ = true;
+    if (fd.IsOpen() || (errno != ENOSYS && errno != EPERM && errno != E2BIG)) {
+      return fd;
     }
+    levelByLevel_ = true;
   }
-  if (fd < 0 && levelByLevel_ && !hostPath.empty()) {
-    fd = OpenEachLevel(hostPath);
-  }
-  return fd;
-}
-
-bool HostTree::ListDirectory(int dirFd, DirectoryListing& listing) const {
-  if (!ReadDirectory(dirFd, listing)) return false;
-  if (withoutTypes_) {
-    std::fill(listing.types.begin(), listing.types.end(), DT_UNKNOWN);
-  }
-  return true;
+  return OpenEachLevel(hostPath);
 }
 
 bool HostTree::EntryFacts(int dirFd, const std::string& name,
@@ -361,35 +267,5 @@ bool HostTree::TimesSettled(const HostFacts& facts,
 
 bool HostTree::IsOnDrive(const HostFacts& facts) const {
   return facts.device == rootFacts_.device && !facts.mountRoot;
-}
-
-bool HostTree::MayWrite(const HostFacts& facts) const {
-  if (user_ == 0) return true;
-  if (user_ == facts.ownerId) return (facts.mode & S_IWUSR) != 0;
-  bool inGroup = facts.groupId == group_;
-  for (const gid_t group : groups_) inGroup = inGroup || group == facts.groupId;
-  if (inGroup) return (facts.mode & S_IWGRP) != 0;
-  return (facts.mode & S_IWOTH) != 0;
-}
-
-bool HostTree::IsReadOnly(const HostFacts& facts) const {
-  return (facts.mode & S_IWUSR) == 0 || !MayWrite(facts);
-}
-
-uint8_t HostTree::DosAttributes(const HostFacts& facts,
-                                const std::string& hostName) const {
-  uint8_t attributes = 0;
-  if (IsHiddenName(hostName)) attributes |= kAttrHidden;
-  if (IsReadOnly(facts)) attributes |= kAttrReadOnly;
-  if (S_ISDIR(facts.mode)) {
-    attributes |= kAttrDirectory;
-    if (!IsOnDrive(facts)) attributes |= kAttrSystem;
-  } else if (S_ISREG(facts.mode)) {
-    attributes |= kAttrArchive;
-    if (!IsOnDrive(facts)) attributes |= kAttrSystem;
-  } else {
-    attributes |= kAttrSystem;  // links, devices, FIFOs, sockets
-  }
-  return attributes;
 }
 }  // namespace posix

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/posix/files/host_tree.h"
+#include "platform/posix/files/host_facts.h"
 
 namespace posix {
 struct ShownDirectory {

@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 #include "platform/posix/files/host_calls.h"
+#include "platform/posix/files/host_facts.h"
 #include "platform/posix/files/host_reason.h"
-#include "platform/posix/files/host_tree.h"
+#include "platform/posix/files/owned_fd.h"
 #include "platform/posix/files/trash_info.h"
 
 namespace posix {
@@ -20,26 +21,6 @@ constexpr int kLevelFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kOwnLevelMode = 0700;
 // Names tried in the trash before giving up: name.bak, name.2.bak, ...
 constexpr unsigned kMostAttempts = 1000;
-
-// Closes a descriptor on every way out, unless it is taken.
-struct OwnedFd {
-  int fd = -1;
-  OwnedFd() = default;
-  explicit OwnedFd(int descriptor) : fd(descriptor) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  // Keeps the errno of the failure that came before.
-  ~OwnedFd() {
-    const int error = errno;
-    if (fd >= 0) hostCalls.close(fd);
-    errno = error;
-  }
-  int Take() {
-    const int taken = fd;
-    fd = -1;
-    return taken;
-  }
-};
 
 // "trash: " and why, for the error line.
 std::string TrashReason(const std::string& why) { return "trash: " + why; }
@@ -72,9 +53,9 @@ int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason) {
 int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
                    std::string& reason) {
   OwnedFd fd(OpenOwnLevel(dirFd, name, reason));
-  if (fd.fd < 0) return -1;
+  if (fd.get() < 0) return -1;
   HostFacts facts;
-  if (!ReadHostFacts(fd.fd, "", AT_EMPTY_PATH, facts)) {
+  if (!ReadHostFacts(fd.get(), "", AT_EMPTY_PATH, facts)) {
     reason = TrashReason(HostReason(errno));
     return -1;
   }
@@ -132,21 +113,21 @@ int OpenDataHome(const std::string& dataHome, std::string& reason) {
 int TopDirectory(int dirFd) {
   constexpr int kUpFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   OwnedFd level(hostCalls.openat(dirFd, ".", kUpFlags));
-  while (level.fd >= 0) {
+  while (level.get() >= 0) {
     HostFacts facts;
-    if (!ReadHostFacts(level.fd, "", AT_EMPTY_PATH, facts)) return -1;
+    if (!ReadHostFacts(level.get(), "", AT_EMPTY_PATH, facts)) return -1;
     if (facts.mountRoot) break;
-    OwnedFd parent(hostCalls.openat(level.fd, "..", kUpFlags));
+    OwnedFd parent(hostCalls.openat(level.get(), "..", kUpFlags));
     HostFacts above;
-    if (parent.fd < 0 || !ReadHostFacts(parent.fd, "", AT_EMPTY_PATH, above)) {
+    if (parent.get() < 0 ||
+        !ReadHostFacts(parent.get(), "", AT_EMPTY_PATH, above)) {
       return -1;
     }
     // The system's root, or another file system above it.
     const bool sameLevel =
         above.device == facts.device && above.inode == facts.inode;
     if (sameLevel || above.device != facts.device) break;
-    hostCalls.close(level.Take());
-    level.fd = parent.Take();
+    level = std::move(parent);
   }
   return level.Take();
 }
@@ -203,27 +184,28 @@ bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
     return false;
   }
   OwnedFd trash(trashFd);
-  OwnedFd files(OpenOwnLevel(trash.fd, "files", reason));
-  OwnedFd info(files.fd < 0 ? -1 : OpenOwnLevel(trash.fd, "info", reason));
-  if (info.fd < 0) return false;
-  filesFd_ = files.Take();
-  infoFd_ = info.Take();
-  path_ = PathOfDirectory(trash.fd);
+  OwnedFd files(OpenOwnLevel(trash.get(), "files", reason));
+  OwnedFd info(files.get() < 0 ? -1
+                               : OpenOwnLevel(trash.get(), "info", reason));
+  if (info.get() < 0) return false;
+  filesFd_ = std::move(files);
+  infoFd_ = std::move(info);
+  path_ = PathOfDirectory(trash.get());
   return true;
 }
 
 bool TrashCan::OpenHome(const TrashPlace& place, int& trashFd,
                         std::string& reason) {
   const OwnedFd dataHome(OpenDataHome(place.dataHome, reason));
-  if (dataHome.fd < 0) return false;
-  trashFd = OpenOwnLevel(dataHome.fd, "Trash", reason);
+  if (dataHome.get() < 0) return false;
+  trashFd = OpenOwnLevel(dataHome.get(), "Trash", reason);
   return trashFd >= 0;
 }
 
 bool TrashCan::OpenTopDirectory(const TrashPlace& place, int driveFd,
                                 int& trashFd, std::string& reason) {
   const OwnedFd top(TopDirectory(driveFd));
-  if (top.fd < 0) {
+  if (top.get() < 0) {
     reason = TrashReason(HostReason(errno));
     return false;
   }
@@ -231,22 +213,21 @@ bool TrashCan::OpenTopDirectory(const TrashPlace& place, int driveFd,
   // directory with the sticky bit, so no user can take another's.
   const std::string user = std::to_string(place.user);
   HostFacts shared;
-  if (ReadHostFacts(top.fd, ".Trash", AT_SYMLINK_NOFOLLOW, shared) &&
+  if (ReadHostFacts(top.get(), ".Trash", AT_SYMLINK_NOFOLLOW, shared) &&
       S_ISDIR(shared.mode) && (shared.mode & S_ISVTX) != 0) {
-    const OwnedFd sharedFd(hostCalls.openat(top.fd, ".Trash", kLevelFlags));
-    if (sharedFd.fd >= 0) {
-      trashFd = OpenUsersLevel(sharedFd.fd, user, place.user, reason);
+    const OwnedFd sharedFd(hostCalls.openat(top.get(), ".Trash", kLevelFlags));
+    if (sharedFd.get() >= 0) {
+      trashFd = OpenUsersLevel(sharedFd.get(), user, place.user, reason);
       if (trashFd >= 0) return true;
     }
   }
-  trashFd = OpenUsersLevel(top.fd, ".Trash-" + user, place.user, reason);
+  trashFd = OpenUsersLevel(top.get(), ".Trash-" + user, place.user, reason);
   return trashFd >= 0;
 }
 
 void TrashCan::Close() {
-  if (filesFd_ >= 0) hostCalls.close(filesFd_);
-  if (infoFd_ >= 0) hostCalls.close(infoFd_);
-  filesFd_ = infoFd_ = -1;
+  filesFd_.Reset();
+  infoFd_.Reset();
   path_.clear();
 }
 
@@ -259,7 +240,7 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
     // O_EXCL: another program trashing a file of this name at the same
     // moment makes its own info file, never takes ours.
     const int fd = hostCalls.createat(
-        infoFd_, infoName.c_str(),
+        infoFd_.get(), infoName.c_str(),
         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
@@ -272,8 +253,8 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
     bool taken = false;
     if (error == 0) {
       HostFacts facts;
-      taken = ReadHostFacts(filesFd_, candidate.c_str(), AT_SYMLINK_NOFOLLOW,
-                            facts);
+      taken = ReadHostFacts(filesFd_.get(), candidate.c_str(),
+                            AT_SYMLINK_NOFOLLOW, facts);
       if (!taken && errno != ENOENT) error = errno;
     }
     if (hostCalls.close(fd) != 0 && error == 0) error = errno;
@@ -281,7 +262,7 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
       entry.name = candidate;
       return true;
     }
-    hostCalls.unlinkat(infoFd_, infoName.c_str(), 0);
+    hostCalls.unlinkat(infoFd_.get(), infoName.c_str(), 0);
     if (error == 0) continue;
     reason = TrashReason(HostReason(error));
     errno = error;
@@ -294,13 +275,13 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
 
 bool TrashCan::MoveIn(int dirFd, const std::string& name,
                       const TrashEntry& entry) {
-  return hostCalls.renameat2(dirFd, name.c_str(), filesFd_, entry.name.c_str(),
-                             RENAME_NOREPLACE) == 0;
+  return hostCalls.renameat2(dirFd, name.c_str(), filesFd_.get(),
+                             entry.name.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 void TrashCan::Cancel(const TrashEntry& entry) {
   const int error = errno;
-  hostCalls.unlinkat(infoFd_, (entry.name + kTrashInfoSuffix).c_str(), 0);
+  hostCalls.unlinkat(infoFd_.get(), (entry.name + kTrashInfoSuffix).c_str(), 0);
   errno = error;
 }
 }  // namespace posix

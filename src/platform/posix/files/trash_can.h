@@ -17,6 +17,8 @@
 
 #include <string>
 
+#include "platform/posix/files/owned_fd.h"
+
 namespace posix {
 // Where the user's trash is: the user, and the data directory the home
 // trash lies in ("" when there is none to be told).
@@ -38,14 +40,13 @@ class TrashCan {
   TrashCan() = default;
   TrashCan(const TrashCan&) = delete;
   TrashCan& operator=(const TrashCan&) = delete;
-  ~TrashCan() { Close(); }
 
   // Opens the trash for files of the file system of the open directory
   // driveFd (on device), making the levels that are missing. False with
   // reason set when there is none to use.
   bool Open(const TrashPlace& place, int driveFd, uint64_t device,
             std::string& reason);
-  bool IsOpen() const { return filesFd_ >= 0; }
+  bool IsOpen() const { return filesFd_.IsOpen(); }
   void Close();
   // The trash's own directory (Trash, .Trash/$uid or .Trash-$uid), as the
   // host's path, for telling what lies inside it.
@@ -66,8 +67,8 @@ class TrashCan {
   bool OpenTopDirectory(const TrashPlace& place, int driveFd, int& trashFd,
                         std::string& reason);
 
-  int filesFd_ = -1;
-  int infoFd_ = -1;
+  OwnedFd filesFd_;
+  OwnedFd infoFd_;
   std::string path_;
 };
 }  // namespace posix

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "platform/posix/files/host_name.h"
+
 namespace posix {
 namespace {
 bool IsKeptAsIs(unsigned char c) {
@@ -47,11 +49,12 @@ std::string TrashInfoText(const std::string& absolutePath, time_t when) {
 }
 
 std::string TrashName(const std::string& name, unsigned attempt) {
-  // The extension after the last dot, unless that dot begins the name.
-  const size_t dot = name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot != 0;
-  const std::string stem = hasExtension ? name.substr(0, dot) : name;
-  const std::string extension = hasExtension ? name.substr(dot) : "";
+  // The number goes before the real extension; a hidden name (the only
+  // kind whose last dot can begin it) never goes to the trash.
+  const NameParts parts = SplitAtLastDot(name);
+  const std::string stem(parts.stem);
+  const std::string extension =
+      parts.hasExtension ? "." + std::string(parts.extension) : "";
   std::string number;
   if (attempt > 1) number.append(".").append(std::to_string(attempt));
   const size_t room = kLongestHostName - (sizeof kTrashInfoSuffix - 1);
