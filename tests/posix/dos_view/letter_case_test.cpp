@@ -30,16 +30,16 @@ TEST(NameCase, CodePage437FoldsItsLettersAndNothingElse) {
   }
 }
 
-// Matching folds printable ASCII byte by byte without decoding it: that
-// holds only while each such byte decodes to its own code.
-TEST(NameCase, PrintableAsciiFoldsAsItsOwnCode) {
-  std::vector<uint32_t> folded;
+// ASCII folds a-z to A-Z and nothing else: byte for byte in text of the
+// DOS side, and character for character in a host name.
+TEST(NameCase, AsciiFoldsOnlyItsLetters) {
   for (int code = 0x20; code <= 0x7E; ++code) {
-    posix::FoldedCharacters(std::string(1, static_cast<char>(code)), folded);
-    EXPECT_EQ(
-        folded,
-        std::vector<uint32_t>{posix::FoldedCode(static_cast<uint8_t>(code))})
-        << code;
+    const uint32_t upper = code >= 'a' && code <= 'z' ? code - 0x20 : code;
+    EXPECT_EQ(posix::FoldedCode(static_cast<uint8_t>(code)), upper) << code;
   }
+  EXPECT_EQ(posix::UpperCase("long_n~1.bak /b"), "LONG_N~1.BAK /B");
+  // Code page 437's accented pairs fold too: \x82 is \xE9 (e acute), \x90
+  // its capital.
+  EXPECT_EQ(posix::UpperCase("caf\x82"), "CAF\x90");
 }
 }  // namespace

@@ -36,7 +36,7 @@ TEST(HostNameMatch, TheRealExtensionAfterTheLastDot) {
       {"*.B.K", "x.bak", false},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(posix::HostNameMatches(c.pattern, c.name), c.matches)
+    EXPECT_EQ(posix::HostPattern(c.pattern).Matches(c.name), c.matches)
         << c.pattern << " " << c.name;
   }
 }
@@ -50,7 +50,7 @@ TEST(HostNameMatch, NoExtensionMeansNoDot) {
       {"*.", ".profile", false},  {"*", "x\xC3\xA9", true},
   };
   for (const MatchCase& c : cases) {
-    EXPECT_EQ(posix::HostNameMatches(c.pattern, c.name), c.matches)
+    EXPECT_EQ(posix::HostPattern(c.pattern).Matches(c.name), c.matches)
         << c.pattern << " " << c.name;
   }
 }

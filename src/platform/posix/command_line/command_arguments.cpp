@@ -9,7 +9,6 @@
 #include "platform/posix/files/host_name.h"
 #include "platform/posix/files/shown_text.h"
 #include "platform/shared/code_page_437.h"
-#include "platform/shared/letter_case.h"
 
 namespace posix {
 namespace {
@@ -284,11 +283,7 @@ std::vector<std::string> UpperNames(const std::string& dosPath) {
   for (size_t start = 3; start < dosPath.size();) {
     size_t end = dosPath.find('\\', start);
     if (end == std::string::npos) end = dosPath.size();
-    std::string name = dosPath.substr(start, end - start);
-    for (char& c : name) {
-      c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
-    }
-    names.push_back(std::move(name));
+    names.push_back(UpperCase(dosPath.substr(start, end - start)));
     start = end + 1;
   }
   return names;

@@ -96,7 +96,7 @@ size_t ChooseEntry(const DirectoryListing& listing, const NameTable* table,
   if (caselessCount > 1) return kNoEntry;  // Docs and DOCS: say which
   // Aliases are ASCII, in upper case.
   const std::string* host =
-      table == nullptr ? nullptr : table->HostNameOf(UpperAscii(typed));
+      table == nullptr ? nullptr : table->HostNameOf(UpperCase(typed));
   for (size_t i = 0; host != nullptr && i < listing.names.size(); ++i) {
     if (listing.names[i] == *host) return i;
   }
@@ -179,7 +179,7 @@ StartDirectory FindStartDirectory(std::string_view typedPath,
   if (typedPath.size() >= 2 && typedPath[1] == ':') {
     // Drive C: is the only drive; a path after its colon starts at its
     // root, which is also its current directory.
-    if (UpperAscii(typedPath.substr(0, 1))[0] != kDriveLetter) {
+    if (UpperCase(typedPath.substr(0, 1))[0] != kDriveLetter) {
       return StartDirectory();
     }
     if (!Normalise(SplitLevels(typedPath.substr(2)), levels)) return outside;

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/posix/dos_view/letter_case.h"
 #include "platform/shared/code_page_437.h"
 #include "platform/shared/dos_wildcard.h"
 
@@ -19,8 +20,6 @@ bool IsDosNameChar(unsigned char c) {
   }
   return c != '\0' && strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
-
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
@@ -42,7 +41,7 @@ std::string CleanPart(std::string_view part, size_t limit) {
     if (clean.size() == limit) break;
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == ' ' || c == '.' || (u & 0xC0) == 0x80) continue;
-    clean.push_back(IsDosNameChar(u) ? UpperChar(c) : '_');
+    clean.push_back(IsDosNameChar(u) ? static_cast<char>(FoldedCode(u)) : '_');
   }
   return clean;
 }
@@ -131,12 +130,6 @@ bool LooksLikeAlias(std::string_view name) {
     if (!IsHexDigit(c)) return false;
   }
   return true;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperChar(c);
-  return upper;
 }
 
 AliasBasis MakeAliasBasis(std::string_view hostName) {

@@ -33,8 +33,6 @@ bool HostNameOfShown(std::string_view shown, size_t capacity,
 // an optional extension.
 bool LooksLikeAlias(std::string_view name);
 
-std::string UpperAscii(std::string_view text);
-
 // The letters an alias is built from: upper case, DOS characters only
 // (others become '_'), blanks and inner dots dropped.
 struct AliasBasis {

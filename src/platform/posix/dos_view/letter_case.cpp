@@ -11,6 +11,14 @@ constexpr uint32_t kStrayByte = 0x200000;
 
 uint32_t FoldedCode(uint8_t code) { return UpCaseChar(code); }
 
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    c = static_cast<char>(FoldedCode(static_cast<uint8_t>(c)));
+  }
+  return upper;
+}
+
 void FoldedCharacters(std::string_view utf8, std::vector<uint32_t>& folded) {
   folded.clear();
   for (size_t i = 0; i < utf8.size();) {

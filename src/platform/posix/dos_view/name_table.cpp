@@ -1,11 +1,12 @@
 #include "platform/posix/dos_view/name_table.h"
 
 #include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
 
 namespace posix {
 
 void NameTable::Add(std::string_view hostName, std::string dosName) {
-  givenUpper_.insert(UpperAscii(dosName));
+  givenUpper_.insert(UpperCase(dosName));
   entries_.push_back(Entry{std::string(hostName), std::move(dosName)});
   const Entry& entry = entries_.back();
   byHostName_.emplace(entry.hostName, &entry);
@@ -32,7 +33,7 @@ void NameTable::Absorb(const std::vector<std::string_view>& hostNames,
   for (const std::string_view name : fresh) {
     std::string shown;
     if (ShowAsCodePage437(name, capacity, shown) &&
-        aliasesUpper_.count(UpperAscii(shown)) == 0) {
+        aliasesUpper_.count(UpperCase(shown)) == 0) {
       Add(name, std::move(shown));
     } else {
       needAliases.push_back(name);

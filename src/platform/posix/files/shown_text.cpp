@@ -2,7 +2,6 @@
 
 #include <stdint.h>
 #include <stdio.h>
-#include <string.h>
 
 #include "platform/shared/code_page_437.h"
 
@@ -30,23 +29,6 @@ bool ByteShownAsItIs(uint8_t byte) {
   return byte >= 0x20 && byte < kDelete && byte != '\\';
 }
 
-// Whether each of the eight bytes at bytes is ByteShownAsItIs, tested on
-// all of them at once: a byte's top bit is set in `below` when the byte is
-// below 20h, in `above` when it is 7Fh or above, and in `backslash` when it
-// is a backslash (the classic tests for a byte below a value, above one,
-// and zero).
-bool WordShownAsItIs(const char* bytes) {
-  constexpr uint64_t kEachByte = 0x0101010101010101u;
-  constexpr uint64_t kTopBits = 0x8080808080808080u;
-  uint64_t word;
-  memcpy(&word, bytes, sizeof word);
-  const uint64_t below = (word - 0x20 * kEachByte) & ~word;
-  const uint64_t above = (word + (0x80 - kDelete) * kEachByte) | word;
-  const uint64_t others = word ^ ('\\' * kEachByte);
-  const uint64_t backslash = (others - kEachByte) & ~others;
-  return ((below | above | backslash) & kTopBits) == 0;
-}
-
 // C0 and C1 control codes and DEL: a terminal acts on them.
 bool IsControl(uint32_t codePoint) {
   return codePoint < 0x20 || codePoint == kDelete ||
@@ -56,12 +38,6 @@ bool IsControl(uint32_t codePoint) {
 
 size_t LengthShownAsItIs(std::string_view text) {
   size_t length = 0;
-  // A path is read a word of eight bytes at a time, up to the word that
-  // holds the first byte to escape.
-  while (text.size() - length >= sizeof(uint64_t) &&
-         WordShownAsItIs(text.data() + length)) {
-    length += sizeof(uint64_t);
-  }
   while (length < text.size() &&
          ByteShownAsItIs(static_cast<uint8_t>(text[length]))) {
     ++length;
