@@ -11,9 +11,9 @@
 
 namespace posix {
 namespace {
-// Tables of directories no search holds: at least this many of those used
-// last are kept, and at most twice as many.
-constexpr size_t kTablesKept = 64;
+// Tables of directories no search holds: fewer than this many of those
+// used last are kept.
+constexpr size_t kTablesKept = 128;
 
 // hostPath with its last level taken off.
 void LeaveLevel(std::string& hostPath) {

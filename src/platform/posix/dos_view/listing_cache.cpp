@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/posix/files/least_recently_used.h"
+
 namespace posix {
 std::list<ListingCache::Kept>::iterator ListingCache::Locate(
     EntryIdentity directory) {
@@ -34,14 +36,16 @@ SharedListing ListingCache::Find(const HostFacts& facts, bool settled) {
     found->times = facts.times;
   }
   found->changedUnseen = false;
-  kept_.splice(kept_.begin(), kept_, found);
-  return kept_.front().listing;
+  found->lastUse = ++useCounter_;
+  return found->listing;
 }
 
 void ListingCache::MakeRoom(size_t names) {
   while (!kept_.empty() &&
          (kept_.size() >= kListingsKept || names_ + names > kNamesKept)) {
-    Drop(std::prev(kept_.end()));
+    Drop(LeastRecentlyUsed(
+        kept_, [](const Kept& kept) { return kept.lastUse; },
+        [](const Kept&) { return true; }));
   }
 }
 
@@ -51,7 +55,8 @@ void ListingCache::Keep(const HostFacts& facts, SharedListing listing) {
   const size_t names = listing->names.size();
   if (names > kNamesKept / 2) return;
   MakeRoom(names);
-  kept_.push_front(Kept{IdentityOf(facts), facts.times, std::move(listing)});
+  kept_.push_front(Kept{IdentityOf(facts), facts.times, std::move(listing),
+                        false, ++useCounter_});
   names_ += names;
 }
 

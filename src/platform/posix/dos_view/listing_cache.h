@@ -64,12 +64,14 @@ class ListingCache {
     SharedListing listing;
     // Removed from through a search since times were taken.
     bool changedUnseen = false;
+    uint64_t lastUse = 0;
   };
   std::list<Kept>::iterator Locate(EntryIdentity directory);
   void Drop(std::list<Kept>::iterator kept);
   void MakeRoom(size_t names);
 
-  std::list<Kept> kept_;  // most recently used first
+  std::list<Kept> kept_;
   size_t names_ = 0;
+  uint64_t useCounter_ = 0;
 };
 }  // namespace posix

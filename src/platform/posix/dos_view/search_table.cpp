@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "platform/posix/files/least_recently_used.h"
+
 namespace posix {
 namespace {
 // The record's 21-byte search state: a mark, the slot, the slot's
@@ -65,15 +67,12 @@ void SearchTable::LetGo(Search& search) {
 }
 
 void SearchTable::LetGoOldest() {
-  Search* oldest = nullptr;
-  for (Slot& slot : slots_) {
-    Search* search = slot.search.get();
-    if (search == nullptr || !search->fd_.IsOpen()) continue;
-    if (oldest == nullptr || search->lastUse_ < oldest->lastUse_) {
-      oldest = search;
-    }
-  }
-  if (oldest != nullptr) LetGo(*oldest);
+  const auto oldest = LeastRecentlyUsed(
+      slots_, [](const Slot& slot) { return slot.search->lastUse_; },
+      [](const Slot& slot) {
+        return slot.search != nullptr && slot.search->fd_.IsOpen();
+      });
+  if (oldest != slots_.end()) LetGo(*oldest->search);
 }
 
 void SearchTable::Open(std::unique_ptr<Search> search, OwnedFd fd,

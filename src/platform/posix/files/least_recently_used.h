@@ -1,30 +1,37 @@
-// Keeping a bounded map of things searches share: when it is full, the
-// entries used longest ago that no search still holds make room.
+// The one eviction rule of every bounded keep of the terminal build (name
+// tables, records of files shown, listings, descriptors held): when it is
+// full, of what may go, what was used longest ago goes first.
 #pragma once
 
 #include <stddef.h>
 
-#include <algorithm>
-#include <vector>
+// The entry of entries used longest ago among those that may go; end()
+// when none may. lastUse(entry) gives an entry's use count, mayGo(entry)
+// whether it may go.
+template <typename Container, typename LastUse, typename MayGo>
+auto LeastRecentlyUsed(Container& entries, LastUse lastUse, MayGo mayGo) {
+  auto oldest = entries.end();
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (!mayGo(*it)) continue;
+    if (oldest == entries.end() || lastUse(*it) < lastUse(*oldest)) {
+      oldest = it;
+    }
+  }
+  return oldest;
+}
 
 // Makes room in entries (a map whose values have a lastUse count and a
-// shared_ptr member `held`) for one more, keeping at most `kept` entries
-// no one else holds beside the held ones. Room is made only when the
-// map holds twice that many, and then for `kept` at once, so a walk that
-// adds an entry per directory pays for one pass over the map per `kept`
-// directories rather than one per directory.
+// shared_ptr member `held`) for one more, so that it holds fewer than
+// `most` entries besides those someone else holds.
 template <typename Map, typename Value, typename Pointer>
-void MakeRoomForOneMore(Map& entries, Pointer Value::*held, size_t kept) {
-  if (entries.size() < 2 * kept) return;
-  std::vector<typename Map::iterator> unheld;
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if ((it->second.*held).use_count() <= 1) unheld.push_back(it);
+void MakeRoomForOneMore(Map& entries, Pointer Value::*held, size_t most) {
+  while (entries.size() >= most) {
+    const auto oldest = LeastRecentlyUsed(
+        entries, [](const auto& entry) { return entry.second.lastUse; },
+        [held](const auto& entry) {
+          return (entry.second.*held).use_count() <= 1;
+        });
+    if (oldest == entries.end()) return;
+    entries.erase(oldest);
   }
-  if (unheld.size() <= kept) return;
-  const auto firstKept = unheld.end() - static_cast<long>(kept);
-  std::nth_element(unheld.begin(), firstKept, unheld.end(),
-                   [](const auto& a, const auto& b) {
-                     return a->second.lastUse < b->second.lastUse;
-                   });
-  for (auto it = unheld.begin(); it != firstKept; ++it) entries.erase(*it);
 }

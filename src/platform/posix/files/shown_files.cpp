@@ -4,10 +4,10 @@
 
 namespace posix {
 namespace {
-// Records of directories no search holds: at least this many of those
-// used last are kept, and at most twice as many. The walk has left the
-// others, and a file there must be shown again to go.
-constexpr size_t kDirectoriesKept = 64;
+// Records of directories no search holds: fewer than this many of those
+// used last are kept. The walk has left the others, and a file there must
+// be shown again to go.
+constexpr size_t kDirectoriesKept = 128;
 
 std::shared_ptr<ShownDirectory> NewRecord(const std::string& hostPath,
                                           EntryIdentity directory) {
