@@ -105,6 +105,8 @@ TEST_F(DriveTest, EveryNameShownDeletesItsOwnFileAndNoOther) {
       {"x.bakery", nullptr},  // never a BAK file, whatever its alias
       {"notes.bak2", nullptr},
       {"old.BAK~", nullptr},
+      {"notes.xbak", nullptr},  // ends in bak, its extension is xbak
+      {"abak", nullptr},
   };
   for (const Case& c : cases) MakeFile(OnDrive(c.host));
   std::vector<std::string> expected;

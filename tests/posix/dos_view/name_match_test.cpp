@@ -18,6 +18,8 @@ TEST(HostNameMatch, TheRealExtensionAfterTheLastDot) {
       {"*.BAK", "file.bak~", false},
       {"*.BAK", "notes.bak2", false},
       {"*.BAK", "bak", false},
+      {"*.BAK", "abak", false},        // no dot: no extension at all
+      {"*.BAK", "notes.xbak", false},  // ends in bak, its extension is xbak
       {"*.TMP", "index.tmpl", false},
       {"*.HTM", "page.html", false},
       {"*.B?K", "x.bik", true},

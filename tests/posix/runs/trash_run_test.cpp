@@ -369,6 +369,36 @@ TEST_F(TrashRunTest, AFileOfAnotherFileSystemGoesToTheTrashOfItsTopDirectory) {
   }
 }
 
+TEST_F(TrashRunTest, ATrashAnotherUserMadeForUsIsNeverUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another's directory";
+  if (!MayMount()) {
+    GTEST_SKIP() << "this machine cannot mount in a private mount namespace "
+                    "(needs CAP_SYS_ADMIN), so no other file system is made";
+  }
+  const std::string top = base_ + "/mnt";
+  fs::create_directory(top);
+  Mount("none", top, "tmpfs", 0);
+  // Made for us by another user, and open to every user: whoever made it
+  // could read or swap what goes in.
+  constexpr uid_t kNobody = 65534;
+  const std::string trash = top + "/.Trash-" + std::to_string(geteuid());
+  fs::create_directory(trash);
+  ASSERT_EQ(chown(trash.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(trash.c_str(), 0777), 0);
+  const std::string drive = top + "/drive";
+  MakeFile(drive + "/a.bak", "stays");
+  const std::string saved = drive_;
+  drive_ = drive;
+  EXPECT_EQ(Run({"--trash", "/b"}), 1) << output_;
+  drive_ = saved;
+  EXPECT_NE(output_.find("ERROR erasing this file! \u00AB\u00AB\u00AB  "
+                         "trash: not the user's own\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(ReadWholeFile(drive + "/a.bak"), "stays");
+  EXPECT_TRUE(fs::is_empty(trash));
+}
+
 TEST_F(TrashRunTest, AMoveThatWouldCrossMountsLeavesTheFileAndNoInfo) {
   if (!MayMount()) {
     GTEST_SKIP() << "this machine cannot mount in a private mount namespace "
