@@ -101,9 +101,9 @@ Refusal MayGo(const DeletionCandidate& candidate, const HostTree& tree) {
   if (!(IdentityOf(file) == entryShown->second)) {
     return {Kind::kDenied, "changed since it was shown"};
   }
-  // Hidden: the name begins with a dot; DOS does not see such a file. The
-  // program's searches never ask for hidden files, so this is for a search
-  // that did.
+  // Hidden: the name begins with a dot. A search shows such a file only
+  // when it asks for hidden entries, and the program's never do, so this
+  // is for a search that did.
   if (IsHiddenName(name)) return {Kind::kAsAbsent, "hidden"};
   // Not a plain file: a link, directory, device, FIFO or socket. A safety
   // net: only plain files are recorded as shown, and an entry's type never

@@ -1,7 +1,8 @@
 // What a search may show of an entry and whether a deletion may take it:
 // every rule of the file layer in one list, each once. A search classes
 // each entry it meets here; a deletion asks MayGo right before the unlink
-// (or the move into the trash), and nothing else anywhere refuses one.
+// (or the move into the trash), and no other code decides that a file it
+// found may not go.
 #pragma once
 
 #include <stdint.h>

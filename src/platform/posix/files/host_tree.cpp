@@ -71,8 +71,8 @@ bool HasFineTimes(int fd) {
 }
 
 // Through no link and into no other mount. RESOLVE_BENEATH is a safety
-// net: a host path holds only names listed, a ".." being taken back a
-// level before it is opened (DosNameSpace::HostPathOf).
+// net: a host path holds only names listed, the ".." a user typed having
+// been taken back a level before any path is opened.
 OwnedFd OpenBeneath(int dirFd, const char* relative) {
   struct open_how how = {};
   how.flags = kDirectoryFlags | O_NOFOLLOW;

@@ -1,8 +1,9 @@
-// The host tree: drive C: is a host directory held open for the whole run,
-// the way a DOS emulator mounts a folder as a drive. Every directory is
-// opened beneath it without following a symbolic link, crossing into
-// another mount or climbing above it; entries are read and examined
-// without following links either. This layer knows nothing of DOS.
+// The host tree: the directory the run works in (its root) is held open
+// for the whole run, the way an emulator mounts a folder as a drive. Every
+// directory is opened beneath it without following a symbolic link,
+// crossing into another mount or climbing above it; entries are read and
+// examined without following links either. Nothing in files/ knows of
+// DOS names, attributes or error codes.
 #pragma once
 
 #include <stdint.h>

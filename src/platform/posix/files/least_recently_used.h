@@ -1,6 +1,6 @@
-// The one eviction rule of every bounded keep of the terminal build (name
-// tables, records of files shown, listings, descriptors held): when it is
-// full, of what may go, what was used longest ago goes first.
+// The one eviction rule of every bounded keep of files/ and dos_view/
+// (name tables, records of files shown, listings, descriptors held): when
+// one is full, of what may go, what was used longest ago goes first.
 #pragma once
 
 #include <stddef.h>
