@@ -53,8 +53,10 @@ std::string TrashName(const std::string& name, unsigned attempt) {
   // kind whose last dot can begin it) never goes to the trash.
   const NameParts parts = SplitAtLastDot(name);
   const std::string stem(parts.stem);
-  const std::string extension =
-      parts.hasExtension ? "." + std::string(parts.extension) : "";
+  // Built by appending: g++ 12 warns wrongly (-Wrestrict) about the
+  // insert that "." + text makes when optimising.
+  std::string extension;
+  if (parts.hasExtension) extension.append(".").append(parts.extension);
   std::string number;
   if (attempt > 1) number.append(".").append(std::to_string(attempt));
   const size_t room = kLongestHostName - (sizeof kTrashInfoSuffix - 1);
