@@ -5,6 +5,10 @@
 # never touched; takes about an hour on two busy cores. Not part of CI.
 #
 #   scripts/mutants.sh [name-pattern]
+#   VUME_MUTANTS_BUILD=build/dev scripts/mutants.sh [name-pattern]
+#
+# The second form breaks the work tree's own files over a build of it that
+# exists, sparing the first build; every file is put back from git.
 #
 # Prints one line per mutant: caught (with the tests that failed) or
 # SURVIVED. Exits 1 when a mutant survived that is not a safety net the
@@ -13,19 +17,34 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 only=${1:-}
-mkdir -p "${VUME_MUTANTS_DIR:-$repo/build}"
-work=$(mktemp -d "${VUME_MUTANTS_DIR:-$repo/build}/mutants-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-git -C "$repo" archive HEAD | tar -x -C "$work"
-cd "$work"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
-  >build.log 2>&1
 targets=(vume vume_failing vume_starved vume-sim vume_tests
          posix_file_layer_tests posix_console_tests posix_plain_run_tests
          posix_terminal_tests)
-cmake --build build -j2 --target "${targets[@]}" >>build.log 2>&1
+if [[ -n ${VUME_MUTANTS_BUILD:-} ]]; then
+  # In the work tree itself, with a build of it that exists already: each
+  # file broken is put back from git on every way out. Commit nothing while
+  # this runs.
+  cd "$repo"
+  build=$(realpath "$VUME_MUTANTS_BUILD")
+  [[ -z $(git status --porcelain --untracked-files=no) ]] ||
+    { echo "mutants: the work tree has changes; commit them first" >&2; exit 1; }
+  trap 'git -C "$repo" checkout -- src; find "$repo/src" -name "*.orig" -delete' \
+    EXIT
+else
+  mkdir -p "${VUME_MUTANTS_DIR:-$repo/build}"
+  work=$(mktemp -d "${VUME_MUTANTS_DIR:-$repo/build}/mutants-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  git -C "$repo" archive HEAD | tar -x -C "$work"
+  cd "$work"
+  build=build
+  launcher=()
+  command -v ccache >/dev/null &&
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    >configure.log 2>&1
+fi
+log=$build/mutants-build.log
+cmake --build "$build" -j2 --target "${targets[@]}" >"$log" 2>&1
 
 # name | file | text to find (exactly once) | its replacement | tests (ctest
 # -R) | what to build: C the core's tests on the virtual PC, F the file
@@ -105,12 +124,12 @@ while IFS= read -r line; do
     survivors=$((survivors + 1))
     continue
   fi
-  if ! cmake --build build -j2 --target "${needed[@]}" >>build.log 2>&1; then
+  if ! cmake --build "$build" -j2 --target "${needed[@]}" >>"$log" 2>&1; then
     echo "caught by the build: $name"
   else
-    failed=$(ctest --test-dir build -j2 -R "$tests" --timeout 180 2>&1 |
-      sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' | sort -u | head -n 4 |
-      paste -sd ' ')
+    failed=$( (ctest --test-dir "$build" -j2 -R "$tests" --timeout 180 2>&1 ||
+      true) | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' |
+      sort -u | sed -n 1,4p | paste -sd ' ')
     if [[ -n $failed ]]; then
       echo "caught: $name -- $failed"
     elif [[ $name == *"(net)" ]]; then
@@ -123,4 +142,5 @@ while IFS= read -r line; do
   mv "$file.orig" "$file"
   touch "$file"  # newer than the mutant's objects: the next build redoes it
 done <<<"$mutants"
+cmake --build "$build" -j2 --target "${targets[@]}" >>"$log" 2>&1
 ((survivors == 0))
