@@ -12,7 +12,9 @@
 #
 # Prints one line per mutant: caught (with the tests that failed) or
 # SURVIVED. Exits 1 when a mutant survived that is not a safety net the
-# code names as such. Keeps its copy and build in ${VUME_MUTANTS_DIR:-build}
+# code names as such. A mutant that does not build is no catch: each must
+# build with the warnings the build has as errors.
+# Keeps its copy and build in ${VUME_MUTANTS_DIR:-build}
 # (under the repository, where a shared compiler cache serves them).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,11 +60,11 @@ identity of the file | src/platform/posix/files/entry_rules.cpp | if (!(Identity
 identity of the directory | src/platform/posix/files/entry_rules.cpp | if (!(candidate.directory == shown->directory)) { | if (false) { | SwapTest|DriveTest | F
 identity of a search's directory opened again | src/platform/posix/dos_view/search_table.cpp | if (!(IdentityOf(facts) == search.directory)) { | if (false) { | DriveTest.ASearchWhoseDirectory | F
 birth time in the identity | src/platform/posix/files/host_facts.cpp | identity.birth = facts.birthKnown ? facts.birth : facts.times.change; | (nothing) | SwapTest|DriveTest.AFileWritten|DriveTest.WithoutBirth | F
-birth tick waited out | src/platform/posix/files/host_tree.cpp | if (S_ISDIR(facts.mode) \|\| !InTickOf(identity.birth, clock)) return true; | return true; | DriveTest.AFileWrittenAnew | F
+birth tick waited out | src/platform/posix/files/host_tree.cpp | if (S_ISDIR(facts.mode) \|\| !InTickOf(identity.birth, clock)) return true; | if (S_ISDIR(facts.mode) \|\| !InTickOf(identity.birth, clock) \|\| true) return true; | DriveTest.AFileWrittenAnew | F
 hidden, refused | src/platform/posix/files/entry_rules.cpp | if (IsHiddenName(name)) return {Kind::kAsAbsent, "hidden"}; | (nothing) | DriveTest.OnlyPlainWritable | F
-hidden, never shown | src/platform/posix/files/entry_rules.cpp | entry.hidden = IsHiddenName(name);\n  // Links | entry.hidden = false;\n  // Links | DriveTest|PlainRunTest | FR
+hidden, never shown | src/platform/posix/files/host_name.cpp | return !name.empty() && name[0] == '.'; | return !name.empty() && name[0] == '.' && false; | DriveTest|PlainRunTest | FR
 read-only, refused | src/platform/posix/files/entry_rules.cpp | if (IsReadOnly(file, tree.User())) return {Kind::kDenied, "read-only"}; | (nothing) | DriveTest.OnlyPlainWritable|DriveTest.WhatTheUser | F
-read-only, as the user may write | src/platform/posix/files/entry_rules.cpp | if (user.user == facts.ownerId) return (facts.mode & S_IWUSR) != 0; | if (user.user == facts.ownerId) return true; | DriveTest.WhatTheUser|DriveTest.OnlyPlainWritable | F
+read-only, as the user may write | src/platform/posix/files/entry_rules.cpp | return (facts.mode & S_IWOTH) != 0; | return true; | DriveTest.WhatTheUser|DriveTest.OnlyPlainWritable | F
 link shown for deletion | src/platform/posix/files/entry_rules.cpp | return entry.kind == EntryClass::Kind::kPlainFile && !entry.elsewhere; | return !entry.elsewhere; | DriveTest.OnlyPlainWritable|SwapTest | F
 not a plain file, refused (net) | src/platform/posix/files/entry_rules.cpp | if (!S_ISREG(file.mode)) return {Kind::kDenied, "not a plain file"}; | (nothing) | DriveTest|SwapTest | F
 link in a path, one openat2 | src/platform/posix/files/host_tree.cpp | how.resolve = RESOLVE_BENEATH \| RESOLVE_NO_SYMLINKS \| | how.resolve = RESOLVE_BENEATH \| | DriveTest.PathsResolve|DriveTest.ADirectorySwapped | F
@@ -73,18 +75,18 @@ mount, shown as a system entry | src/platform/posix/files/entry_rules.cpp | entr
 on another file system, refused (net) | src/platform/posix/files/entry_rules.cpp | if (!tree.IsOnDrive(file)) { | if (false) { | DriveTest|SwapTest | F
 .. above the drive's root | src/platform/posix/dos_view/dos_name_space.cpp | if (hostPath.empty()) return kDosPathNotFound;  // nothing above C:\ . | (nothing) | DriveTest.PathsResolve | F
 .. beneath the root, in the kernel (net) | src/platform/posix/files/host_tree.cpp | how.resolve = RESOLVE_BENEATH \| | how.resolve = | DriveTest.PathsResolve | F
-extension after the last dot | src/platform/posix/files/host_name.cpp | const size_t dot = name.rfind('.'); | const size_t dot = name.find('.'); | HostNameMatch|DriveTest.EveryNameShown|TrashInfo | F
-extension of its own length | src/platform/posix/dos_view/name_match.cpp | if (part.size() != folded.size()) return false; | if (part.size() < folded.size()) return false;\n  part.remove_prefix(part.size() - folded.size()); | HostNameMatch|DriveTest.EveryNameShown | F
-no extension without a dot | src/platform/posix/dos_view/name_match.cpp | if (!hasExtension_) return !parts.hasExtension && PartMatches(name_, hostName); | if (!hasExtension_) return PartMatches(name_, hostName); | HostNameMatch|DriveTest.WhatASearch|DriveTest.HiddenSystem | F
+extension after the last dot | src/platform/posix/files/host_name.cpp | const size_t dot = name.rfind('.'); | const size_t dot = name.find('.'); | HostNameMatch|DriveTest.EveryNameShown|TrashInfo | FK
+extension of its own length | src/platform/posix/dos_view/name_match.cpp | if (part.size() != folded.size()) return false; | if (part.size() < folded.size()) return false;\n  part.remove_prefix(part.size() - folded.size()); | HostNameMatch|DriveTest.EveryNameShown | FK
+no extension without a dot | src/platform/posix/dos_view/name_match.cpp | return !parts.hasExtension && PartMatches(name_, hostName); | return PartMatches(name_, hostName); | HostNameMatch|DriveTest.WhatASearch|DriveTest.HiddenSystem | FK
 real name matched, not the alias alone | src/platform/posix/dos_view/dos_drive.cpp | if (!search->hostPattern.Matches(listing.names[current - dots])) { | if (false) { | DriveTest.EveryNameShown|DriveTest.AnAlias | F
 alias matched as well | src/platform/posix/dos_view/dos_drive.cpp | (!alias \|\| DosNameMatches(search.pattern.c_str(), shown.c_str())); | true; | DriveTest.AnAlias | F
-dry run stops where /b deletes | src/platform/posix/files/removal.cpp | if (Refused(result, Check(target, result, file, kNoTrash))) return result; | if (rehearse_) {\n    result.outcome = RemovalResult::Outcome::kRehearsed;\n    return result;\n  }\n  if (Refused(result, Check(target, result, file, kNoTrash))) return result; | DryRunTest | R
-trash of the file's own file system | src/platform/posix/files/trash_can.cpp | const bool homeHere = !place.dataHome.empty() && home.device == device; | const bool homeHere = !place.dataHome.empty(); | TrashRunTest.AFileOfAnotherFileSystem | R
+dry run stops where /b deletes | src/platform/posix/files/removal.cpp | if (Refused(result, Check(target, result, file, kNoTrash))) return result; | if (rehearse_) {\n    result.outcome = RemovalResult::Outcome::kRehearsed;\n    return result;\n  }\n  if (Refused(result, Check(target, result, file, kNoTrash))) return result; | DryRunTest|DriveTest.ADryRun | FR
+trash of the file's own file system | src/platform/posix/files/trash_can.cpp | const bool homeHere = !place.dataHome.empty() && home.device == device; | const bool homeHere = !place.dataHome.empty() && (home.device == device \|\| true); | TrashRunTest.AFileOfAnotherFileSystem | R
 shared .Trash only with the sticky bit | src/platform/posix/files/trash_can.cpp | S_ISDIR(shared.mode) && (shared.mode & S_ISVTX) != 0) { | S_ISDIR(shared.mode)) { | TrashRunTest.AFileOfAnotherFileSystem | R
-in the trash already | src/platform/posix/files/entry_rules.cpp | if (InTrash(candidate.hostPath, candidate.trash, tree)) { | if (false) { | TrashRunTest.XdgDataHome | R
+in the trash already | src/platform/posix/files/entry_rules.cpp | if (InTrash(candidate.hostPath, candidate.trash, tree)) { | if (InTrash(candidate.hostPath, candidate.trash, tree) && false) { | TrashRunTest.XdgDataHome | R
 info file made with O_EXCL | src/platform/posix/files/trash_can.cpp | O_WRONLY \| O_CREAT \| O_EXCL \| O_NOFOLLOW \| O_CLOEXEC | O_WRONLY \| O_CREAT \| O_NOFOLLOW \| O_CLOEXEC | TrashRunTest.ANameTheTrash | R
 move with RENAME_NOREPLACE | src/platform/posix/files/trash_can.cpp | RENAME_NOREPLACE) == 0; | 0) == 0; | TrashCan|TrashRunTest | FR
-owner of .Trash-$uid | src/platform/posix/files/trash_can.cpp | if (facts.ownerId != user) { | if (false) { | TrashRunTest | R
+owner of .Trash-$uid | src/platform/posix/files/trash_can.cpp | if (facts.ownerId != user) { | if (facts.ownerId != user && false) { | TrashRunTest | R
 control codes escaped | src/platform/posix/files/shown_text.cpp | return codePoint < 0x20 \|\| codePoint == kDelete \|\| | return codePoint < 0x1B \|\| codePoint == kDelete \|\| | ShownTextTest|CommandLineRunTest|TerminalTest.Hazardous | KRT
 text shown as it is | src/platform/posix/files/shown_text.cpp | return byte >= 0x20 && byte < kDelete && byte != '\\'; | return byte >= 0x1B && byte < kDelete && byte != '\\'; | ShownTextTest|TerminalTest.Hazardous | KT
 text turned around escaped | src/platform/posix/files/shown_text.cpp | (codePoint >= 0x202A && codePoint <= 0x202E) \|\| | (codePoint >= 0x202A && codePoint <= 0x202D) \|\| | ShownTextTest | K

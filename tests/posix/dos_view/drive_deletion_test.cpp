@@ -61,6 +61,41 @@ TEST_F(DriveTest, OnlyPlainWritableVisibleFilesAreDeleted) {
   EXPECT_TRUE(Exists(Outside("target.bak")));
 }
 
+TEST_F(DriveTest, ADryRunRefusesWhatADeletionWouldRefuse) {
+  // A dry run lists what a batch run would delete: every check runs, and
+  // only a file that would go is rehearsed.
+  drive_.RehearseDeletions(true);
+  MakeDirectory(OnDrive("docs"));
+  MakeFile(OnDrive("docs/plain.bak"));
+  MakeFile(OnDrive("docs/locked.bak"), 0444);
+  MakeFile(OnDrive("docs/replaced.bak"));
+  MakeFile(OnDrive("docs/newcomer"));
+  FindAll("C:\\docs\\*.*", kAttrArchive);
+  ASSERT_EQ(rename(OnDrive("docs/newcomer").c_str(),
+                   OnDrive("docs/replaced.bak").c_str()),
+            0);
+  MakeFile(OnDrive("docs/unseen.bak"));
+  struct Case {
+    const char* path;
+    uint16_t code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"C:\\docs\\plain.bak", kDosDeletionRehearsed, ""},
+      {"C:\\docs\\locked.bak", kDosAccessDenied, "read-only"},
+      {"C:\\docs\\replaced.bak", kDosAccessDenied,
+       "changed since it was shown"},
+      {"C:\\docs\\unseen.bak", kDosFileNotFound, "not among the files shown"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DosDeleteFile(c.path), c.code) << c.path;
+    EXPECT_EQ(drive_.TakeFailureReason(), c.reason) << c.path;
+  }
+  for (const char* name : {"plain.bak", "locked.bak", "replaced.bak"}) {
+    EXPECT_TRUE(Exists(OnDrive(std::string("docs/") + name))) << name;
+  }
+}
+
 TEST_F(DriveTest, DeletingByAnAliasNeverReachesASibling) {
   // A backslash is the DOS separator: these names need aliases.
   MakeFile(OnDrive("long\\name1.bak"));

@@ -85,8 +85,9 @@ bool HostPattern::Matches(std::string_view hostName) const {
   // Only "." itself stands for a dot: no other character, and no byte of a
   // longer UTF-8 form, is one. A name without a dot has no extension.
   const NameParts parts = SplitAtLastDot(hostName);
-  if (!hasExtension_)
+  if (!hasExtension_) {
     return !parts.hasExtension && PartMatches(name_, hostName);
+  }
   return PartMatches(name_, parts.stem) &&
          PartMatches(extension_, parts.extension);
 }
