@@ -21,10 +21,9 @@ room_of() {
     build_limits.h | platform/*/limits/*) echo "contract:0" ;;
     platform/shared/*) echo "contract:0" ;;
     platform/backend.h | platform/program.h) echo "contract:1" ;;
-    platform/posix/host/*) echo "posix-files:1" ;;
-    platform/posix/names/*) echo "posix-files:2" ;;
-    platform/posix/drive/*) echo "posix-files:3" ;;
-    platform/posix/command_line/*) echo "posix-files:4" ;;
+    platform/posix/files/*) echo "posix-files:1" ;;
+    platform/posix/dos_view/*) echo "posix-files:2" ;;
+    platform/posix/command_line/*) echo "posix-files:3" ;;
     platform/posix/terminal/*) echo "posix-console:1" ;;
     platform/posix/process/*) echo "posix-console:2" ;;
     platform/posix/*) echo "posix-top:9" ;;

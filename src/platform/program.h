@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "platform/backend.h"
+
 // The program: sets the console options, runs everything, and ends the
 // process with the run's status. Each back-end's start-up calls it.
 [[noreturn]] void ProgramEntry();
@@ -52,6 +54,17 @@ uint8_t ExitHandlersCalled();
 // The colour the run draws its failures in (the error colour), for a
 // back-end that shows more of its lines so.
 uint8_t FailureAttr();
+
+// What the run has counted so far, by the program's own rules, and
+// whether it has made its first search: a back-end that tells of a run
+// stopped on its way shows these.
+const RunTotals& RunTotalsSoFar();
+bool RunHasSearched();
+
+// A question stands on the screen and the next key read answers it: a
+// back-end whose keyboard may hold keys typed before the question was
+// drawn drops them then.
+bool QuestionAwaitsAnswer();
 
 // Writes a back-end's closing line about the run (see ReportRunTotals) on
 // a line of its own: in the error colour when somethingFailed, else in the

@@ -36,7 +36,9 @@ void WriteFileName(const Text& name) {
 // "Y"), so it is read and dropped here rather than left to answer the next
 // question, which the user never saw.
 uint8_t ReadAnswer() {
+  AwaitingAnswer = true;
   const uint8_t answer = ConsoleReadKey();
+  AwaitingAnswer = false;
   if (answer == kExtendedKey) ConsoleReadKey();
   return answer;
 }

@@ -108,6 +108,9 @@ uint16_t WalkSubdirectories(const PathText& directory, bool passBrokenOff) {
   // so each level keeps its directory without a copy of its own.
   if (&directory != &CurrentPath) StoreText(CurrentPath, directory);
   const TextSize length = CurrentPath.length;
+  // A directory counts once, whichever of its searches broke off: the
+  // pass's at once, so the totals so far hold it while the walk goes on.
+  if (passBrokenOff) ++Totals.directoriesPassedOver;
   FindRecord record;
   uint16_t code = SearchSubdirectories(record);
   const bool searchable = code == kDosOk || code == kDosNoMoreFiles;
@@ -116,10 +119,9 @@ uint16_t WalkSubdirectories(const PathText& directory, bool passBrokenOff) {
     PollKeyboard();
     code = SearchNext(record);
   }
-  // A directory counts once, whichever of its searches broke off. One that
-  // cannot be searched at all is the caller's to report.
+  // One that cannot be searched at all is the caller's to report.
   if (passBrokenOff || code != kDosNoMoreFiles) {
-    ++Totals.directoriesPassedOver;
+    if (!passBrokenOff) ++Totals.directoriesPassedOver;
     if (kSayWhatIsPassedOver && searchable) SayPassedOver(kReadingFailed);
   }
   return searchable ? 0 : 1;

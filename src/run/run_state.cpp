@@ -7,6 +7,8 @@ bool BatchMode;
 bool StartPathTooLong;
 ExitHandlerProc SavedExitHandler;
 RunTotals Totals;
+bool Searched;
+bool AwaitingAnswer;
 uint8_t EndingStatus;
 
 void InitialiseRunState() {
@@ -17,8 +19,14 @@ void InitialiseRunState() {
   StartPathTooLong = false;
   SavedExitHandler = nullptr;
   Totals = RunTotals{};
+  Searched = false;
+  AwaitingAnswer = false;
   EndingStatus = kStatusNothingFailed;
 }
+
+const RunTotals& RunTotalsSoFar() { return Totals; }
+bool RunHasSearched() { return Searched; }
+bool QuestionAwaitsAnswer() { return AwaitingAnswer; }
 
 uint8_t RunExitStatus() {
   if (EndingStatus != kStatusNothingFailed) return EndingStatus;

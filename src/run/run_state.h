@@ -25,6 +25,10 @@ extern bool StartPathTooLong;
 extern ExitHandlerProc SavedExitHandler;
 
 extern RunTotals Totals;
+// Set by the first search the run makes.
+extern bool Searched;
+// Set while the first key of a question's answer is read.
+extern bool AwaitingAnswer;
 // The status an ending decided for itself (a refused command line, a start
 // directory that cannot be searched); 0 otherwise.
 extern uint8_t EndingStatus;

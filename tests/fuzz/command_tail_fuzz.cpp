@@ -20,8 +20,8 @@
 
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/names/dos_path.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/dos_view/dos_path.h"
 #include "platform/shared/letter_case.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/host/host_tree.h"
-#include "platform/posix/names/dos_name_space.h"
-#include "platform/posix/names/dos_names.h"
+#include "platform/posix/dos_view/dos_name_space.h"
+#include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/files/host_tree.h"
 
 namespace {
 // The DOS program's name capacity, and the terminal build's.
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       HostNames(input.ConsumeRemainingBytesAsString());
 
   posix::HostTree tree;  // never mounted: only names are looked at
-  posix::DosNameSpace space(tree, capacity);
+  posix::DosNameSpace space(tree, capacity, true);
   std::map<std::string, std::string> shownBefore;
   const size_t split = std::min(firstCount, names.size());
   CheckListing(space, {names.begin(), names.begin() + split}, shownBefore);

@@ -2,10 +2,9 @@
 // to the installed session's screen, keyboard and break pieces, and every
 // call that writes or reads a key acts on a recorded Ctrl-Break at its end.
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/shown_text.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/files/shown_text.h"
 #include "platform/posix/process/console_break.h"
-#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/terminal_session.h"
 #include "platform/program.h"
 
@@ -53,7 +52,7 @@ void ConsoleWriteChar(uint8_t code) { ConsoleWriteText(&code, 1); }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
   TheConsole().output.DrawCodes(codes, count);
-  posix::NoteWritten(codes, count);
+  posix::NoteWritten(Session(), codes, count);
   // A failure's result line ends here.
   if (count != 0 && codes[count - 1] == kLineFeed) {
     Session().failureLine = false;
@@ -79,15 +78,12 @@ uint8_t ConsoleReadKey() {
   TheConsole().output.Flush();
   // The question stands on the screen now: a key typed before it, by
   // mistake or a moment too soon, never answers it.
-  if (posix::QuestionAwaitsAnswer()) {
+  if (QuestionAwaitsAnswer()) {
     TheConsole().input.DropKeysBeforeQuestion();
   }
   for (;;) {
     ActOnBreak();
-    if (const auto key = TheConsole().input.ReadKeyCode()) {
-      posix::NoteKeyRead(*key);
-      return *key;
-    }
+    if (const auto key = TheConsole().input.ReadKeyCode()) return *key;
   }
 }
 

@@ -1,14 +1,12 @@
 // The DOS services of the back-end contract: the file services forward to
 // the drive main installed; the current drive is C:, at its root.
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/process/run_progress.h"
+#include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/process/terminal_session.h"
 #include "platform/posix/process/way_out.h"
 
 namespace {
 posix::DosDrive* installed = nullptr;
-const FindRecord* transfer = nullptr;
 constexpr uint8_t kDriveC = 2;  // 0 is A:
 
 // A call that found the host short of descriptors or memory ends the run
@@ -18,6 +16,13 @@ uint16_t Checked(uint16_t code) {
   if (!shortage.empty()) posix::EndRunOnHostShortage(shortage);
   return code;
 }
+
+// A deletion that left its file where it was: anything but deleted, moved
+// to the trash or only rehearsed.
+bool LeavesFileInPlace(uint16_t code) {
+  return code != kDosOk && code != kDosMovedToTrash &&
+         code != kDosDeletionRehearsed;
+}
 }  // namespace
 
 namespace posix {
@@ -26,23 +31,18 @@ DosDrive* InstalledDrive() { return installed; }
 }  // namespace posix
 
 void DosSetTransferAddress(FindRecord* record) {
-  transfer = record;
   if (installed != nullptr) installed->SetTransferAddress(record);
 }
 
 uint16_t DosFindFirst(const char* pattern, uint16_t attributes) {
-  const uint16_t code =
-      installed == nullptr ? kDosPathNotFound
-                           : Checked(installed->FindFirst(pattern, attributes));
-  posix::NoteFindFirst(pattern, attributes, transfer, code);
-  return code;
+  return installed == nullptr
+             ? kDosPathNotFound
+             : Checked(installed->FindFirst(pattern, attributes));
 }
 
 uint16_t DosFindNext() {
-  const uint16_t code =
-      installed == nullptr ? kDosNoMoreFiles : Checked(installed->FindNext());
-  posix::NoteFindNext(transfer, code);
-  return code;
+  return installed == nullptr ? kDosNoMoreFiles
+                              : Checked(installed->FindNext());
 }
 
 uint16_t DosDeleteFile(const char* path) {
@@ -56,8 +56,7 @@ uint16_t DosDeleteFile(const char* path) {
   const uint16_t code = installed == nullptr
                             ? kDosPathNotFound
                             : Checked(installed->DeleteFile(path));
-  posix::NoteDeletion(code);
-  if (session != nullptr && posix::DeletionFailed(code)) {
+  if (session != nullptr && LeavesFileInPlace(code)) {
     session->failureLine = true;
   }
   return code;

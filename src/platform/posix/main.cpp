@@ -5,8 +5,8 @@
 
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/command_words.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/shown_text.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/files/shown_text.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/standard_streams.h"
 #include "platform/posix/process/terminal_session.h"

@@ -6,8 +6,7 @@
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/command_line/linux_help.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/process/run_progress.h"
+#include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/process/run_summary.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/terminal_session.h"
@@ -57,14 +56,13 @@ void ShowSummary(const RunTotals& totals, const std::string& extension,
 // A walk stopped on its way tells what it did so far, on a line of its
 // own.
 void ShowStoppedSummary() {
-  const posix::RunProgress& progress = posix::Progress();
-  if (summaryShown || !progress.searched) return;
-  if (!progress.atLineStart) {
+  if (summaryShown || !RunHasSearched()) return;
+  if (!posix::InstalledSession()->atLineStart) {
     ConsoleWriteText(reinterpret_cast<const uint8_t*>("\r\n"), 2);
   }
   posix::SummaryDetails details = SummaryDetails();
   details.stopped = true;
-  ShowSummary(progress.totals, "", details);
+  ShowSummary(RunTotalsSoFar(), "", details);
 }
 
 // One level of the walk and everything it calls, with room to spare: the
@@ -86,11 +84,7 @@ void ReportRunTotals(const RunTotals& totals, const uint8_t* extension,
               SummaryDetails());
 }
 
-bool ProcessHasRoomForLevel() {
-  const bool room = posix::StackHasRoom(kStackForLevel);
-  if (!room) posix::NoteLevelRefused();
-  return room;
-}
+bool ProcessHasRoomForLevel() { return posix::StackHasRoom(kStackForLevel); }
 
 void ReturnToSystem(uint8_t status, bool showFaultReport) {
   if (StoppedByUser() && !showFaultReport) ShowStoppedSummary();

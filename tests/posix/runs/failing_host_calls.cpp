@@ -8,9 +8,7 @@
 //                            made, "code C" for every DOS code other
 //                            than 0 and 18 the drive hands the DOS side,
 //                            and at the end of a complete walk the
-//                            program's totals and those the terminal
-//                            build followed on its own for a stopped run:
-//                            "totals D K F P" and "progress D K F P"
+//                            program's totals: "totals D K F P"
 //
 // A failed close still closes the descriptor, as Linux does.
 #include <errno.h>
@@ -21,9 +19,8 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/host_calls.h"
-#include "platform/posix/process/run_progress.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/files/host_calls.h"
 
 namespace {
 long callsMade = 0;
@@ -163,13 +160,9 @@ void __real__Z15ReportRunTotalsRK9RunTotalsPKhh(const RunTotals& totals,
 void __wrap__Z15ReportRunTotalsRK9RunTotalsPKhh(const RunTotals& totals,
                                                 const uint8_t* extension,
                                                 uint8_t length) {
-  const RunTotals& followed = posix::Progress().totals;
-  char line[160];
-  Log(line,
-      snprintf(line, sizeof line, "totals %u %u %u %u\nprogress %u %u %u %u\n",
-               totals.deleted, totals.kept, totals.failed,
-               totals.directoriesPassedOver, followed.deleted, followed.kept,
-               followed.failed, followed.directoriesPassedOver));
+  char line[80];
+  Log(line, snprintf(line, sizeof line, "totals %u %u %u %u\n", totals.deleted,
+                     totals.kept, totals.failed, totals.directoriesPassedOver));
   __real__Z15ReportRunTotalsRK9RunTotalsPKhh(totals, extension, length);
 }
 }

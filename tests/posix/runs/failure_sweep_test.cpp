@@ -69,10 +69,8 @@ struct Outcome {
   std::set<unsigned> codes;
   std::set<std::string> left;     // files, lower case, below the drive
   std::set<std::string> trashed;  // as Trashed() gives them
-  // At the end of a complete walk: the program's totals, and those the
-  // terminal build followed for a run stopped on its way.
+  // At the end of a complete walk: the program's totals.
   std::vector<unsigned> totals;
-  std::vector<unsigned> progress;
 };
 
 std::string Lower(std::string text) {
@@ -186,11 +184,9 @@ class FailureSweepTest : public TemporaryDriveTest {
         unsigned code = 0;
         lines >> code;
         outcome.codes.insert(code);
-      } else if (word == "totals" || word == "progress") {
-        std::vector<unsigned>& counts =
-            word == "totals" ? outcome.totals : outcome.progress;
-        counts.assign(4, 0);
-        for (unsigned& count : counts) lines >> count;
+      } else if (word == "totals") {
+        outcome.totals.assign(4, 0);
+        for (unsigned& count : outcome.totals) lines >> count;
       }
     }
     outcome.left = FilesLeft();
@@ -232,7 +228,6 @@ TEST_F(FailureSweepTest, EveryHostCallFailsInTurnAndNothingIsLostUnsaid) {
     const Outcome clean = Run(kind, 0, 0);
     ASSERT_EQ(clean.status, 0) << kind.name << clean.output;
     ASSERT_EQ(clean.totals.size(), 4u) << kind.name << clean.output;
-    EXPECT_EQ(clean.progress, clean.totals) << kind.name;
     ASSERT_LT(clean.left.size(), std::size(kDeletable) + std::size(kProtected));
     if (ToTrash(kind)) {
       EXPECT_EQ(clean.trashed.size(), std::size(kDeletable)) << clean.output;
@@ -261,8 +256,6 @@ TEST_F(FailureSweepTest, EveryHostCallFailsInTurnAndNothingIsLostUnsaid) {
         if (TellsOfAFailure(run.output)) {
           EXPECT_NE(run.status, 0);
         }
-        // Followed call by call, the counts are the program's own.
-        EXPECT_EQ(run.progress, run.totals);
         // An entry the host says is gone is passed over in silence.
         const bool vanished =
             error.error == ENOENT && run.failedCall == "statx";

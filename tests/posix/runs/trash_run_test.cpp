@@ -107,6 +107,18 @@ class TrashRunTest : public TemporaryDriveTest {
         << target << ": " << strerror(errno);
     mounts_.push_back(target);
   }
+  // A tmpfs of the test's own at base_/mnt, a file system other than the
+  // home's; "" where the machine cannot mount.
+  std::string OtherFileSystem() {
+    if (!MayMount()) return "";
+    const std::string top = base_ + "/mnt";
+    fs::create_directory(top);
+    Mount("none", top, "tmpfs", 0);
+    return top;
+  }
+  static constexpr char kCannotMount[] =
+      "this machine cannot mount in a private mount namespace (needs "
+      "CAP_SYS_ADMIN), so no other file system is made";
 
   // What a trash holds: each name in files/ with the Path= of its info,
   // decoded; "(no info)" for a file without one, and info files without a
@@ -312,13 +324,8 @@ TEST_F(TrashRunTest, AReadOnlyTrashLeavesEveryFileWhereItIs) {
 }
 
 TEST_F(TrashRunTest, AFileOfAnotherFileSystemGoesToTheTrashOfItsTopDirectory) {
-  if (!MayMount()) {
-    GTEST_SKIP() << "this machine cannot mount in a private mount namespace "
-                    "(needs CAP_SYS_ADMIN), so no other file system is made";
-  }
-  const std::string top = base_ + "/mnt";
-  fs::create_directory(top);
-  Mount("none", top, "tmpfs", 0);
+  const std::string top = OtherFileSystem();
+  if (top.empty()) GTEST_SKIP() << kCannotMount;
   const std::string user = std::to_string(geteuid());
   struct Case {
     const char* what;
@@ -367,6 +374,31 @@ TEST_F(TrashRunTest, AFileOfAnotherFileSystemGoesToTheTrashOfItsTopDirectory) {
     ASSERT_EQ(lstat((top + "/" + c.trash).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0700u);
   }
+}
+
+TEST_F(TrashRunTest, ATrashAnotherUserMadeForUsIsNeverUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another's directory";
+  const std::string top = OtherFileSystem();
+  if (top.empty()) GTEST_SKIP() << kCannotMount;
+  // Made for us by another user, and open to every user: whoever made it
+  // could read or swap what goes in.
+  constexpr uid_t kNobody = 65534;
+  const std::string trash = top + "/.Trash-" + std::to_string(geteuid());
+  fs::create_directory(trash);
+  ASSERT_EQ(chown(trash.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(trash.c_str(), 0777), 0);
+  const std::string drive = top + "/drive";
+  MakeFile(drive + "/a.bak", "stays");
+  const std::string saved = drive_;
+  drive_ = drive;
+  EXPECT_EQ(Run({"--trash", "/b"}), 1) << output_;
+  drive_ = saved;
+  EXPECT_NE(output_.find("ERROR erasing this file! \u00AB\u00AB\u00AB  "
+                         "trash: not the user's own\n"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(ReadWholeFile(drive + "/a.bak"), "stays");
+  EXPECT_TRUE(fs::is_empty(trash));
 }
 
 TEST_F(TrashRunTest, AMoveThatWouldCrossMountsLeavesTheFileAndNoInfo) {

@@ -18,7 +18,6 @@
 #include "platform/backend.h"
 #include "platform/posix/process/terminal_session.h"
 #include "platform/posix/terminal/colour_query.h"
-#include "platform/posix/terminal/escape_sequences.h"
 #include "run/run_state.h"
 #include "terminal/environment_guard.h"
 #include "terminal/pseudo_terminal.h"
@@ -95,7 +94,9 @@ TEST_F(ConsoleOnTerminal, ColoursFollowTheTerminalsAnswer) {
     Start(terminal);
     WriteEveryRole();
     EXPECT_TRUE(terminal.WaitForWritten("N")) << c.what;
-    EXPECT_EQ(terminal.Written(), posix::escape::kColourQueries + c.shown)
+    // The queries for the foreground and background colours (OSC 10 and
+    // 11), then DA1, then the text.
+    EXPECT_EQ(terminal.Written(), "\x1b]10;?\a\x1b]11;?\a\x1b[c" + c.shown)
         << c.what;
     Stop();
   }

@@ -5,13 +5,13 @@
 
 #include "platform/backend.h"
 #include "platform/posix/command_line/command_words.h"
-#include "platform/posix/host/host_reason.h"
-#include "platform/posix/host/shown_text.h"
-#include "platform/posix/names/dos_names.h"
-#include "platform/posix/names/name_case.h"
+#include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/files/host_name.h"
+#include "platform/posix/files/host_reason.h"
+#include "platform/posix/files/shown_text.h"
 #include "platform/program.h"
 #include "platform/shared/code_page_437.h"
-#include "platform/shared/letter_case.h"
 
 namespace posix {
 namespace {
@@ -74,10 +74,9 @@ size_t DirectoryPartEnd(const std::string& word) {
 
 // After the last dot, as a Linux name's extension; none without a dot.
 bool ExtensionOf(const std::string& name, std::string& extension) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  extension = name.substr(dot + 1);
-  return true;
+  const NameParts parts = SplitAtLastDot(name);
+  if (parts.hasExtension) extension = parts.extension;
+  return parts.hasExtension;
 }
 
 bool HasWildcard(const std::string& text) {
@@ -107,7 +106,7 @@ Wanted Interpret(const std::string& word, StartDirectoryFinder& finder) {
   if (split == 0 && lookup.found == StartDirectory::Found::kOutside) {
     wanted.directory = word;  // "..": a directory, and outside
   } else if (ExtensionOf(last, wanted.extension)) {
-    wanted.namePart = last.substr(0, last.rfind('.'));
+    wanted.namePart = SplitAtLastDot(last).stem;
   } else if (split == 0) {
     wanted.bareWord = true;
     wanted.lookup = lookup;
@@ -232,13 +231,12 @@ std::string ShownStart(const std::string& typed, const StartDirectory& start,
         !location.logical.empty() &&
         typed.compare(0, location.logical.size(), location.logical) == 0;
     const std::string& root = logical ? location.logical : location.physical;
-    if (below.empty()) return root;
-    return root.back() == '/' ? root + below : root + "/" + below;
+    return JoinedHostPath(root, below);
   }
   const bool dotFirst =
       typed.size() >= 2 && typed[0] == '.' && IsPathSeparator(typed[1]);
   if (below.empty()) return ".";
-  return dotFirst ? "./" + below : below;
+  return dotFirst ? JoinedHostPath(".", below) : below;
 }
 
 // Why an extension cannot be asked for; empty when it can.
@@ -260,7 +258,7 @@ std::string ExtensionProblem(const std::string& extension) {
 // to do instead.
 std::string BatchModeRefusal(const std::string& extension) {
   return "Illegal filetype for batch mode:  ." +
-         ShownText(UpperAscii(extension)) +
+         ShownText(UpperCase(extension)) +
          "; without /b each file is asked about";
 }
 
@@ -323,11 +321,7 @@ std::vector<std::string> UpperNames(const std::string& dosPath) {
   for (size_t start = 3; start < dosPath.size();) {
     size_t end = dosPath.find('\\', start);
     if (end == std::string::npos) end = dosPath.size();
-    std::string name = dosPath.substr(start, end - start);
-    for (char& c : name) {
-      c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
-    }
-    names.push_back(std::move(name));
+    names.push_back(UpperCase(dosPath.substr(start, end - start)));
     start = end + 1;
   }
   return names;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/posix/names/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
 
 namespace posix {
 namespace {
@@ -25,7 +25,7 @@ CommandWords ReadCommandWords(int argc, const char* const* argv) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string word(argv[i]);
-    const std::string upper = UpperAscii(word);
+    const std::string upper = UpperCase(word);
     if (word.empty()) {
       continue;  // an empty argument is no DOS word either
     } else if (optionsEnded) {
@@ -55,7 +55,7 @@ CommandWords ReadCommandWords(int argc, const char* const* argv) {
 
 bool AsksForBatchMode(const CommandWords& words) {
   for (const std::string& word : words.switches) {
-    if (UpperAscii(word) == "/B" || UpperAscii(word) == "-B") return true;
+    if (UpperCase(word) == "/B" || UpperCase(word) == "-B") return true;
   }
   return false;
 }

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/posix/drive/dos_drive.h"
-#include "platform/posix/host/host_calls.h"
-#include "platform/posix/names/dos_names.h"
-#include "platform/posix/names/name_case.h"
-#include "platform/posix/names/name_table.h"
+#include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/dos_view/name_table.h"
+#include "platform/posix/files/host_name.h"
 
 namespace posix {
 namespace {
@@ -114,14 +114,14 @@ const StartDirectoryFinder::ListedDirectory& StartDirectoryFinder::Listed(
   slot = std::make_unique<ListedDirectory>();
   ListedDirectory& directory = *slot;
   HostTree& tree = drive_.tree();
-  const int fd = tree.OpenDirectory(hostPath);
-  directory.listed = fd >= 0 && tree.ListDirectory(fd, directory.listing);
+  const OwnedFd fd = tree.OpenDirectory(hostPath);
+  directory.listed =
+      fd.IsOpen() && tree.ListDirectory(fd.get(), directory.listing);
   if (!directory.listed) {
     directory.error = errno;
     tree.NoteFailure(directory.error, "search", hostPath);
+    return directory;
   }
-  if (fd >= 0) hostCalls.close(fd);
-  if (!directory.listed) return directory;
   const std::vector<std::string>& names = directory.listing.names;
   directory.table = drive_.names().TableWith(hostPath, names);
   directory.byName.reserve(names.size());
@@ -136,10 +136,9 @@ const StartDirectoryFinder::ListedDirectory& StartDirectoryFinder::Listed(
 int StartDirectoryFinder::OpeningError(const std::string& hostPath) {
   const auto known = openingErrors_.find(hostPath);
   if (known != openingErrors_.end()) return known->second;
-  const int fd = drive_.tree().OpenDirectory(hostPath);
-  const int error = fd < 0 ? errno : 0;
-  if (fd < 0) drive_.tree().NoteFailure(error, "search", hostPath);
-  if (fd >= 0) hostCalls.close(fd);
+  const OwnedFd fd = drive_.tree().OpenDirectory(hostPath);
+  const int error = fd.IsOpen() ? 0 : errno;
+  if (error != 0) drive_.tree().NoteFailure(error, "search", hostPath);
   openingErrors_.emplace(hostPath, error);
   return error;
 }
@@ -181,7 +180,7 @@ StartDirectory StartDirectoryFinder::FindLevels(
     } else if (const std::string* host =
                    directory.table == nullptr
                        ? nullptr
-                       : directory.table->HostNameOf(UpperAscii(level))) {
+                       : directory.table->HostNameOf(UpperCase(level))) {
       // Aliases are ASCII, in upper case.
       if (const auto aliased = directory.byName.find(*host);
           aliased != directory.byName.end()) {
@@ -201,8 +200,7 @@ StartDirectory StartDirectoryFinder::FindLevels(
     const std::string shown =
         drive_.names().ShownName(hostName, directory.table.get(), alias);
     if (shown.empty()) return Missing(StartDirectory::Why::kNoEntry, level);
-    if (!found.hostPath.empty()) found.hostPath.push_back('/');
-    found.hostPath += hostName;
+    AppendHostName(found.hostPath, hostName);
     found.dosPath += "\\" + shown;
     listedLevel = level;
   }
@@ -244,7 +242,7 @@ StartDirectory StartDirectoryFinder::Find(std::string_view typedPath) {
   if (typedPath.size() >= 2 && typedPath[1] == ':') {
     // Drive C: is the only drive; a path after its colon starts at its
     // root, which is also its current directory.
-    if (UpperAscii(typedPath.substr(0, 1))[0] != kDriveLetter) {
+    if (UpperCase(typedPath.substr(0, 1))[0] != kDriveLetter) {
       return Missing(StartDirectory::Why::kNoEntry,
                      std::string(typedPath.substr(0, 2)));
     }

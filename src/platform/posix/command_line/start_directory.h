@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/posix/host/directory_listing.h"
+#include "platform/posix/files/directory_listing.h"
 
 namespace posix {
 class DosDrive;

@@ -1,7 +1,6 @@
 #include "platform/posix/process/console_break.h"
 
 #include "platform/backend.h"
-#include "platform/posix/process/run_progress.h"
 #include "platform/posix/process/terminal_session.h"
 #include "platform/program.h"
 
@@ -17,7 +16,7 @@ void ActOnBreak(TerminalSession& session) {
       [](const uint8_t* codes, uint8_t count) {
         ConsoleOutput& output = InstalledSession()->console.output;
         output.DrawCodes(codes, count);
-        NoteWritten(codes, count);
+        NoteWritten(*InstalledSession(), codes, count);
         output.Flush();
       });
 }

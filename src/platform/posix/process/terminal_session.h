@@ -5,8 +5,12 @@
 // makes a fresh one.
 #pragma once
 
+#include <stddef.h>
+#include <stdint.h>
+
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/posix/process/signals.h"
 #include "platform/posix/process/way_out.h"
 #include "platform/posix/terminal/console.h"
@@ -27,7 +31,16 @@ struct TerminalSession {
   // A deletion failed: the rest of its result line, up to the line's end,
   // is drawn in the error colour, as every other failure is.
   bool failureLine = false;
+  // The last code written ended a line: a summary of a stopped run needs
+  // no line break of its own.
+  bool atLineStart = true;
 };
+
+// Codes written to the console, for where the cursor stands.
+inline void NoteWritten(TerminalSession& session, const uint8_t* codes,
+                        size_t count) {
+  if (count != 0) session.atLineStart = codes[count - 1] == kLineFeed;
+}
 
 // The session the contract calls and the signal handlers use; null for
 // none.

@@ -1,0 +1,74 @@
+// The user's trash, as the FreeDesktop.org trash standard lays it
+// out, so that a desktop's trash window (or any tool that reads the trash)
+// can put a file back: files/ holds the file, info/ a .trashinfo that says
+// where it was and when it went. Files of the home trash's own file system
+// go to the home trash ($XDG_DATA_HOME/Trash, by default
+// ~/.local/share/Trash); files of another file system to its top
+// directory's .Trash/$uid (only where .Trash is a real directory with the
+// sticky bit) or else .Trash-$uid. A file is only ever renamed into the
+// trash, never copied across file systems. No level of the trash itself
+// is reached through a link; the home data directory above it is the
+// user's own and may be.
+#pragma once
+
+#include <stdint.h>
+#include <sys/types.h>
+#include <time.h>
+
+#include <string>
+
+#include "platform/posix/files/owned_fd.h"
+
+namespace posix {
+// Where the user's trash is: the user, and the data directory the home
+// trash lies in ("" when there is none to be told).
+struct TrashPlace {
+  std::string dataHome;
+  uid_t user = 0;
+};
+// From the environment: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share.
+TrashPlace UsersTrashPlace();
+
+// A file's way into the trash, begun: its info file is written.
+struct TrashEntry {
+  std::string name;  // in files/, and with .trashinfo in info/
+};
+
+class TrashCan {
+ public:
+  TrashCan() = default;
+  TrashCan(const TrashCan&) = delete;
+  TrashCan& operator=(const TrashCan&) = delete;
+
+  // Opens the trash for files of the file system of the open directory
+  // driveFd (on device), making the levels that are missing. False with
+  // reason set when there is none to use.
+  bool Open(const TrashPlace& place, int driveFd, uint64_t device,
+            std::string& reason);
+  bool IsOpen() const { return filesFd_.IsOpen(); }
+  void Close();
+  // The trash's own directory (Trash, .Trash/$uid or .Trash-$uid), as the
+  // host's path, for telling what lies inside it.
+  const std::string& Path() const { return path_; }
+
+  // Writes the info file of name, once at absolutePath, under a name no
+  // other entry of the trash has. False with reason set when it cannot.
+  bool Begin(const std::string& name, const std::string& absolutePath,
+             time_t when, TrashEntry& entry, std::string& reason);
+  // Moves name from the directory dirFd into files/ under the entry's
+  // name, never replacing anything; false with errno set when it cannot.
+  bool MoveIn(int dirFd, const std::string& name, const TrashEntry& entry);
+  // Removes the info file of an entry that never got its file.
+  void Cancel(const TrashEntry& entry);
+
+ private:
+  bool OpenHome(const TrashPlace& place, int& trashFd, std::string& reason);
+  bool OpenTopDirectory(const TrashPlace& place, int driveFd, int& trashFd,
+                        std::string& reason);
+
+  OwnedFd filesFd_;
+  OwnedFd infoFd_;
+  std::string path_;
+};
+}  // namespace posix

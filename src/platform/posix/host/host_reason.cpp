@@ -1,8 +1,0 @@
-#include "platform/posix/host/host_reason.h"
-
-#include <string.h>
-
-std::string posix::HostReason(int error) {
-  const char* words = strerrordesc_np(error);
-  return words != nullptr ? words : "error " + std::to_string(error);
-}
