@@ -19,6 +19,7 @@
 
 #include "platform/posix/dos_view/dos_name_space.h"
 #include "platform/posix/dos_view/dos_names.h"
+#include "platform/posix/dos_view/letter_case.h"
 #include "platform/posix/files/host_tree.h"
 
 namespace {
@@ -65,7 +66,7 @@ void CheckListing(posix::DosNameSpace& space,
     if (shown.find('\0') != std::string::npos) Fail("holds a NUL");
     if (shown[0] == '.') Fail("begins with a dot");
     if (!shownOf.emplace(shown, hostName).second) Fail("shown twice");
-    ++upperCount[posix::UpperAscii(shown)];
+    ++upperCount[posix::UpperCase(shown)];
     if (alias) aliases.push_back(shown);
     const auto before = shownBefore.find(hostName);
     if (before != shownBefore.end() && before->second != shown) {
@@ -74,7 +75,7 @@ void CheckListing(posix::DosNameSpace& space,
     shownBefore[hostName] = shown;
   }
   for (const std::string& alias : aliases) {
-    if (upperCount[posix::UpperAscii(alias)] != 1) {
+    if (upperCount[posix::UpperCase(alias)] != 1) {
       Fail("an alias equals another name in letter case");
     }
   }
