@@ -7,7 +7,7 @@ set -euo pipefail
 # recommended by clang and so not brought in below.
 packages=(cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
           dosbox tmux mtools dosfstools time clang-format clang libclang-rt-dev
-          dpkg-dev man-db gzip bindfs strace)
+          dpkg-dev man-db gzip bindfs strace lintian zsh fish)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
