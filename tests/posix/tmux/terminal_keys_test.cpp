@@ -3,10 +3,8 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tmux/terminal_fixture.h"
 
@@ -33,7 +31,7 @@ TEST_F(TerminalTest, KeysWithoutACharacterAnswerOneQuestionAndKeepTheFile) {
     run.Press(presses[i]);
   }
   const std::string last = WaitForQuestion(5);
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 5) << run.Screen();
   run.Press({"y"});
   ExpectCleanEnd();
@@ -53,7 +51,7 @@ TEST_F(TerminalTest, NoByteOfABrokenSequenceAnswers) {
   const std::string first = WaitForQuestion(1);
   run.Send("\x1b[[\x1b[y");                        // cut short
   run.Send("\x1b[" + std::string(15, ';') + "y");  // overlong
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
   run.Press({"n"});
   WaitForQuestion(2);
@@ -73,13 +71,15 @@ TEST_F(TerminalTest, CtrlZAtAQuestionSuspendsAndFgAsksAgain) {
   run.Press({"C-z"});
   ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'T'; }));
   EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
-  // Typed while stopped: it lands in the terminal, not in the program.
+  // Typed while stopped: it lands in the terminal, not in the program; the
+  // terminal echoes it, as the modes vume put back say.
+  const int column = run.CursorColumn();
   run.Press({"y"});
-  Settle();
+  ASSERT_TRUE(Eventually([&] { return run.CursorColumn() == column + 1; }))
+      << run.Screen();
   run.Resume();
-  ASSERT_TRUE(
-      Eventually([&] { return run.SettingsNow() != run.SettingsBefore(); }));
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
+  EXPECT_NE(run.SettingsNow(), run.SettingsBefore());
   EXPECT_TRUE(Exists(HostPathOf(first))) << run.Screen();
   // The question stands again, waiting: the last row with text is it.
   std::string screen = run.Screen();
@@ -109,7 +109,7 @@ TEST_F(TerminalTest, CtrlCEndsTheRunAtOnceOnANewLine) {
     WaitForQuestion(1);
     if (!c.before.empty()) {
       run.Press(c.before);
-      Settle();
+      ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
     }
     run.Press({"C-c"});
     ExpectCleanEnd(128 + SIGINT);
@@ -170,9 +170,11 @@ TEST_F(LongBatchRunTest, CtrlZSuspendsWhateverWaits) {
   const int left = FilesLeft();
   EXPECT_GT(left, 0);
   EXPECT_LT(left, all);
-  Settle();
-  EXPECT_EQ(FilesLeft(), left) << "deleted while stopped";
   EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
+  // Counted again once the terminal has been looked at: still stopped,
+  // and no file went meanwhile.
+  EXPECT_EQ(ProcessState(pid), 'T');
+  EXPECT_EQ(FilesLeft(), left) << "deleted while stopped";
   run.Resume();
   ExpectEndedAndRestored(run);
   EXPECT_EQ(FilesLeft(), 0) << "status " << run.ExitStatus() << ", state "
