@@ -138,13 +138,15 @@ _vume() {
   # One word names the start and the extension; vume refuses a second.
   ((operand)) && return
   [[ $cur == -* && $ended == 0 ]] && return
+  local -a directories=()
   case $cur in
     "~"*) ;; # the shell spells a home directory out; type it from /
-    /*) COMPREPLY+=($(_vume_absolute "$cur")) ;;
-    .) COMPREPLY+=($(_vume_extensions "$cur" "$batch")) ;;
-    ./* | .. | ../*) COMPREPLY+=($(_vume_directories "$cur" "")) ;;
-    .*) COMPREPLY+=($(_vume_extensions "$cur" "$batch")) ;;
-    *) COMPREPLY+=($(_vume_directories "$cur" "")) ;;
+    /*) directories=($(_vume_absolute "$cur")) ;;
+    . | .[!./]* | ..[!/]*) COMPREPLY+=($(_vume_extensions "$cur" "$batch")) ;;
+    *) directories=($(_vume_directories "$cur" "")) ;;
   esac
+  # Directories are quoted as file names are, and end with a slash.
+  ((${#directories[@]} > 0)) && compopt -o filenames 2>/dev/null
+  COMPREPLY+=("${directories[@]}")
 }
-complete -o filenames -F _vume vume
+complete -F _vume vume
