@@ -28,7 +28,10 @@ if ! (cd "$build" && cpack -G DEB >"$root/cpack.log" 2>&1); then
 fi
 took=$(($(date +%s) - started))
 package=$(realpath "$build"/vume_*.deb)
-symbols=$(realpath "$build"/vume-dbgsym_*.ddeb)
+# The debug symbols' package, which a build with debug information makes.
+symbols=$(realpath -e "$build"/vume-dbgsym_*.ddeb 2>/dev/null || true)
+checked=("$package")
+[[ -z $symbols ]] || checked+=("$symbols")
 
 fail() {
   echo "the package: $*" >&2
@@ -43,7 +46,11 @@ if ((fresh)); then
   done
 fi
 
-lintian --fail-on error,warning --display-info "$package" "$symbols" ||
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [[ -z $symbols && $type != Release && $type != MinSizeRel ]]; then
+  fail "a $type build made no vume-dbgsym"
+fi
+lintian --fail-on error,warning --display-info "${checked[@]}" ||
   fail "lintian reports the above"
 
 field() { dpkg-deb --field "$package" "$1"; }
@@ -94,6 +101,6 @@ for completion in "${completions[@]}"; do
   [[ $status -eq 0 || $status -eq 77 ]] || fail "the $shell completion fails"
 done
 
-echo "package $(basename "$package") and $(basename "$symbols"), built in" \
-  "${took} s: lintian reports nothing; vume, man, copyright, changelog" \
-  "and completions work"
+echo "package $(basename "$package")${symbols:+ and $(basename "$symbols")}," \
+  "built in ${took} s: lintian reports nothing; vume, man, copyright," \
+  "changelog and completions work"

@@ -70,11 +70,11 @@ _vume_takes_directory() {
 # The directories vume would start in that begin with the relative path
 # $1, each printed with $2 before it.
 _vume_directories() {
-  local typed=$1 shown=$2 found mounts IFS=$'\n'
+  local typed=$1 shown=$2 found mounts
   mounts=$(_vume_mount_points)
-  for found in $(compgen -d -- "$typed"); do
+  while IFS= read -r found; do
     _vume_takes_directory "$found" "$mounts" && printf '%s\n' "$shown$found"
-  done
+  done < <(compgen -d -- "$typed")
 }
 
 # A path from / that begins with $1: the start itself, as the shell or the
@@ -95,9 +95,9 @@ _vume_absolute() {
 # The extensions of the files here that begin with $1 (".b"); $2 is 1 in
 # batch mode.
 _vume_extensions() {
-  local typed=${1,,} batch=$2 name extension IFS=$'\n'
+  local typed=${1,,} batch=$2 name extension
   local -A seen=()
-  for name in $(compgen -f -- ""); do
+  while IFS= read -r name; do
     [[ $name == .* || $name != *.* || -L $name || ! -f $name ]] && continue
     extension=${name##*.}
     [[ ${#extension} -ge 1 && ${#extension} -le 3 ]] || continue
@@ -109,12 +109,12 @@ _vume_extensions() {
     [[ -n ${seen[${extension,,}]} ]] && continue
     seen[${extension,,}]=1
     printf '%s\n' ".$extension"
-  done
+  done < <(compgen -f -- "")
 }
 
 _vume() {
-  local cur word operand=0 batch=0 ended=0 IFS=$'\n'
-  local -a switches=(/b /e /? -b -e -n -h --dry-run --trash --help --version --)
+  local cur word operand=0 batch=0 ended=0
+  local -a switches=(/b /e '/?' -b -e -n -h --dry-run --trash --help --version --)
   cur=$(_vume_dequote "${COMP_WORDS[COMP_CWORD]}")
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     word=$(_vume_dequote "$word")
@@ -138,13 +138,16 @@ _vume() {
   # One word names the start and the extension; vume refuses a second.
   ((operand)) && return
   [[ $cur == -* && $ended == 0 ]] && return
-  local -a directories=()
+  local -a directories=() extensions=()
   case $cur in
     "~"*) ;; # the shell spells a home directory out; type it from /
-    /*) directories=($(_vume_absolute "$cur")) ;;
-    . | .[!./]* | ..[!/]*) COMPREPLY+=($(_vume_extensions "$cur" "$batch")) ;;
-    *) directories=($(_vume_directories "$cur" "")) ;;
+    /*) mapfile -t directories < <(_vume_absolute "$cur") ;;
+    . | .[!./]* | ..[!/]*)
+      mapfile -t extensions < <(_vume_extensions "$cur" "$batch")
+      ;;
+    *) mapfile -t directories < <(_vume_directories "$cur" "") ;;
   esac
+  COMPREPLY+=("${extensions[@]}")
   # Directories are quoted as file names are, and end with a slash.
   ((${#directories[@]} > 0)) && compopt -o filenames 2>/dev/null
   COMPREPLY+=("${directories[@]}")

@@ -17,7 +17,8 @@ command -v "$shell" >/dev/null || {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$work/start
-mkdir -p "$start"/{docs/sub,"My Docs",src.old,.hidden/inner} "$work/outside"
+mkdir -p "$start"/{docs/sub,"My Docs",src.old,.hidden/inner,"g*b"} \
+  "$work/outside"
 touch "$start"/{a.bak,notes.bak,b.TMP,c.exe,f.b,Makefile,d.html,.e.old}
 touch "$start/docs/a.bak" "$start/g.a b"
 ln -s docs "$start/link"
@@ -114,8 +115,8 @@ check() {
   done <<<"$got"
 }
 
-dirs=(docs "My Docs" src.old)
-every_switch=(/b /e /? -b -e -n -h --dry-run --trash --help --version --)
+dirs=(docs "My Docs" src.old "g*b")
+every_switch=(/b /e '/?' -b -e -n -h --dry-run --trash --help --version --)
 dash_switches=(-b -e -n -h --dry-run --trash --help --version --)
 
 # Directories below the start: never a link, a hidden one or one outside.
@@ -126,14 +127,15 @@ check docs/s :: docs/sub
 check l :: # a link
 check a :: # a link that leads outside
 check .hidden/ :: # a hidden level
-check ./ :: ./docs "./My Docs" ./src.old
-check docs/../ :: docs/../docs "docs/../My Docs" docs/../src.old
+check ./ :: "${dirs[@]/#/./}"
+check docs/../ :: "${dirs[@]/#/docs/../}"
 check .. ::
 check ../ ::
 check My :: "My Docs"
+check g :: "g*b" # a pattern's character is a name's here
 check "'My D" :: "My Docs"
 # From /: only into the start.
-check / :: /b /e /? "$start"
+check / :: /b /e '/?' "$start"
 check "${start%/*}/" :: "$start"
 check "$start/" :: "${dirs[@]/#/$start/}"
 check "$start/s" :: "$start/src.old"
