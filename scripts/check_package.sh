@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package as the README does (cpack -G DEB in a build
-# folder of the default configuration), has lintian check it and the debug
-# symbols' package, and uses what it holds, unpacked into a temporary root
+# Builds the Debian package as the README does (cpack -G DEB, in a build
+# folder of the default configuration unless it is given one), has lintian
+# check it and the debug symbols' package that comes with a build with
+# debug information, and uses what it holds, unpacked into a temporary root
 # as dpkg would install it: the program, its manual page, its copyright
 # and changelog, and each shell's completion. Fails on any error or
 # warning of lintian.
