@@ -8,7 +8,8 @@ set -euo pipefail
 # mingw-w64 (the POSIX thread model) and tested under Wine (wine64).
 packages=(cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
           dosbox tmux mtools dosfstools time clang-format clang libclang-rt-dev
-          dpkg-dev man-db gzip bindfs strace g++-mingw-w64-x86-64-posix wine64)
+          dpkg-dev man-db gzip bindfs strace g++-mingw-w64-x86-64-posix wine64
+          lintian zsh fish)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

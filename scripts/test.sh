@@ -19,7 +19,7 @@ run_build() {
 }
 
 run_build build/ci-plain -DCMAKE_BUILD_TYPE=Release
-"$(dirname "$0")/check_package.sh" build/ci-plain
+"$(dirname "$0")/check_package.sh" build/ci-package
 run_build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVUME_SANITIZE=ON
 # vume.exe, cross-built for Windows, and its tests under Wine; then the
 # zip a Windows user unpacks.

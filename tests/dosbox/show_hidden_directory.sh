@@ -41,7 +41,7 @@ cd \\hidden >t:\\cd.txt
 exit
 CONF
 (cd "$work" && HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout 60 dosbox -conf dosbox.conf -exit >dosbox.log 2>&1)
+  timeout 300 dosbox -conf dosbox.conf -exit >dosbox.log 2>&1)
 
 for listing in VISIBLE HIDDEN CD; do
   echo "--- $listing.TXT"

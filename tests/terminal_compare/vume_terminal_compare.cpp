@@ -12,38 +12,33 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "command_reading.h"
+#include "patience.h"
 #include "platform/shared/code_page_437.h"
 #include "platform/sim/scenario/report.h"
 #include "platform/sim/scenario/scenario.h"
+#include "process_watch.h"
 #include "side_by_side.h"
 #include "staged_tree.h"
 #include "terminal_differences.h"
 #include "terminal_eligibility.h"
-#include "terminal_input.h"
 #include "terminal_keystrokes.h"
 #include "tmux/tmux_session.h"
 
 namespace {
+using test_support::WaitUntil;
+
 constexpr int kSame = 0;
 constexpr int kDifferent = 1;
 constexpr int kHarnessError = 2;
 constexpr int kSkipped = 77;
-constexpr auto kPatience = std::chrono::seconds(10);
-// Longer than the terminal build waits to tell Esc from the start of a
-// key's sequence: a screen unchanged that long waits for a key.
-constexpr auto kEscapeSettle = std::chrono::milliseconds(150);
-// How long a run that waits for a key must go on waiting.
-constexpr auto kStillWaiting = std::chrono::milliseconds(300);
 const char kWaitsForKey[] = "(waits for a key)";
 
 // What a run left, in the form both runs can show.
@@ -52,16 +47,6 @@ struct RunResult {
   std::string status;  // as the shell shows it, or kWaitsForKey
   std::vector<std::string> files;
 };
-
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -198,8 +183,6 @@ RunResult RunOnVirtualPc(const sim::Scenario& scenario,
 
 // ---- The terminal's side ---------------------------------------------------
 
-using test_support::BytesWaiting;
-
 std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
   std::vector<std::string> result;
   std::istringstream screen(run.Screen());
@@ -208,55 +191,22 @@ std::vector<std::string> PaneRows(const TmuxRun& run, int rows) {
   return result;
 }
 
-// Whether the pane shows a row of text the start screen did not have;
-// rows that only scrolled do not count.
-bool ShowsNewText(const std::vector<std::string>& rows,
-                  const std::vector<std::string>& startRows) {
-  for (const std::string& row : rows) {
-    if (!row.empty() &&
-        std::find(startRows.begin(), startRows.end(), row) == startRows.end())
-      return true;
-  }
-  return false;
-}
-
-// Waits until vume has read every key sent, has written on the screen
-// (so its colour query at start is over) and has stopped writing for a
-// while, so that it waits for a key; or until it has ended.
-void WaitForKeyRead(const TmuxRun& run, const std::string& tty,
-                    const std::vector<std::string>& startRows,
-                    const std::string& state) {
-  const int rows = static_cast<int>(startRows.size());
-  std::vector<std::string> seen = startRows;
-  auto seenSince = std::chrono::steady_clock::now();
-  WaitUntil([&] {
-    if (Exists(state + "/status")) return true;
-    const std::vector<std::string> now = PaneRows(run, rows);
-    const auto at = std::chrono::steady_clock::now();
-    if (now != seen) {
-      seen = now;
-      seenSince = at;
-      return false;
-    }
-    return BytesWaiting(tty) == 0 && ShowsNewText(now, startRows) &&
-           at - seenSince >= kEscapeSettle;
-  });
-}
-
 // Types the keys: the first burst ahead of vume's start, each later one
-// once vume waits for a key with everything before it read.
+// once vume waits for a key with everything before it read (or has
+// ended).
 void TypeKeys(TmuxRun& run, const std::vector<std::string>& bursts,
-              const std::vector<std::string>& startRows,
               const std::string& state) {
   const std::string tty = run.PaneTty();
   const std::string first = bursts.empty() ? "" : bursts[0];
   if (!first.empty()) run.Send(first);
-  if (!WaitUntil(
-          [&] { return BytesWaiting(tty) == static_cast<int>(first.size()); }))
+  if (!WaitUntil([&] {
+        return test_support::BytesWaiting(tty) ==
+               static_cast<int>(first.size());
+      }))
     throw std::runtime_error("the keys typed ahead never reached the pane");
   std::ofstream(state + "/go");
   for (size_t i = 1; i < bursts.size(); ++i) {
-    WaitForKeyRead(run, tty, startRows, state);
+    run.WaitForKeyWait();
     run.Send(bursts[i]);
   }
 }
@@ -288,12 +238,10 @@ RunResult RunInTerminal(const std::vector<std::string>& arguments,
   TmuxRun run(drive, state, options);
   if (!WaitUntil([&] { return Exists(state + "/ready"); }))
     throw std::runtime_error("the pane never became ready:\n" + run.Screen());
-  TypeKeys(run, bursts, ScreenRows(startScreen), state);
+  TypeKeys(run, bursts, state);
   if (expected.status == kWaitsForKey) {
-    // Only the screen tells that vume has come to wait; the time after it
-    // shows that it stays.
-    WaitUntil([&] { return PaneRows(run, startScreen.rows) == expected.rows; });
-    std::this_thread::sleep_for(kStillWaiting);
+    // Every key read, vume waits for the next (or has ended after all).
+    run.WaitForKeyWait();
   } else {
     run.WaitForEnd();
   }

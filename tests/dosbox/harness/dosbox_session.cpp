@@ -16,8 +16,9 @@ using test_support::Quoted;
 using test_support::RunCommand;
 
 namespace {
-// A run takes about a second; a minute means it hangs.
-constexpr int kTimeoutSeconds = 60;
+// A run takes about a second, a few on a machine busy with other work;
+// five minutes means it hangs.
+constexpr int kTimeoutSeconds = 300;
 
 std::string Hex(uint16_t keystroke) {
   char text[8];

@@ -32,10 +32,11 @@ class DryRunTest : public TemporaryDriveTest {
       fs::create_directories(path.parent_path());
       std::ofstream(path.string());
     }
-    chmod((drive_ + "/ro.bak").c_str(), 0444);
-    symlink("a.bak", (drive_ + "/link.bak").c_str());
-    symlink((base_ + "/outside.bak").c_str(),
-            (drive_ + "/sub/out.bak").c_str());
+    ASSERT_EQ(chmod((drive_ + "/ro.bak").c_str(), 0444), 0);
+    ASSERT_EQ(symlink("a.bak", (drive_ + "/link.bak").c_str()), 0);
+    ASSERT_EQ(symlink((base_ + "/outside.bak").c_str(),
+                      (drive_ + "/sub/out.bak").c_str()),
+              0);
     std::ofstream(base_ + "/outside.bak");
   }
 

@@ -49,9 +49,11 @@ class PlainRunTest : public TemporaryDriveTest {
     constexpr uid_t kNobody = 65534;
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(base_)) {
-      lchown(entry.path().c_str(), kNobody, kNobody);
+      if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) {
+        return kCannotChangeUser;
+      }
     }
-    lchown(base_.c_str(), kNobody, kNobody);
+    if (lchown(base_.c_str(), kNobody, kNobody) != 0) return kCannotChangeUser;
     const pid_t child = fork();
     if (child == 0) {
       if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) ||

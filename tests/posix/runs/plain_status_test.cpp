@@ -9,14 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "patience.h"
+#include "process_watch.h"
 #include "runs/plain_run.h"
 
 namespace {
@@ -95,23 +95,19 @@ class PlainStatusTest : public TemporaryDriveTest {
 
   std::string Output() const { return ReadWholeFile(output_); }
 
-  // Waits (at most ten seconds) until the output shows text.
+  // Waits until the output shows text; false when it never does.
   bool WaitForOutput(const std::string& text) const {
-    for (int i = 0; i < 500; ++i) {
-      if (Output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return test_support::WaitUntil(
+        [&] { return Output().find(text) != std::string::npos; });
   }
 
-  // Waits (at most ten seconds) for the program to end with its input
-  // still open.
+  // Waits for the program to end with its input still open; false when it
+  // never does.
   bool WaitForExit() {
-    for (int i = 0; i < 500 && !exited_; ++i) {
-      exited_ = waitpid(child_, &status_, WNOHANG) == child_;
-      if (!exited_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return exited_;
+    return test_support::WaitUntil([&] {
+      exited_ = exited_ || waitpid(child_, &status_, WNOHANG) == child_;
+      return exited_;
+    });
   }
 
   // Closes the input and waits: the status, or 128 + the signal that
@@ -326,7 +322,9 @@ TEST_F(PlainStatusTest, ASignalIgnoredAtStartStaysIgnored) {
   Start({"/e"}, -1, {SIGHUP});
   ASSERT_TRUE(WaitForOutput("? [Y/N] ")) << Output();
   ASSERT_EQ(kill(child_, SIGHUP), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Taken, and so ignored, before the answer comes.
+  ASSERT_TRUE(test_support::WaitUntil(
+      [&] { return !test_support::SignalPending(child_, SIGHUP); }));
   Type("y\n");
   EXPECT_EQ(Finish(), 0) << Output();
   EXPECT_FALSE(Exists("a.bak"));

@@ -9,18 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "patience.h"
+#include "process_watch.h"
 #include "runs/plain_run.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(10);
+using test_support::WaitUntil;
 
 class StalledTerminalTest : public TemporaryDriveTest {
  protected:
@@ -68,42 +67,32 @@ class StalledTerminalTest : public TemporaryDriveTest {
 
   // Reads what the program writes until text comes.
   bool ReadUntil(const std::string& text) {
-    const auto deadline = Clock::now() + kPatience;
     std::string written;
-    while (written.find(text) == std::string::npos) {
+    bool failed = false;
+    WaitUntil([&] {
       struct pollfd readable = {terminal_, POLLIN, 0};
-      if (Clock::now() > deadline || poll(&readable, 1, 100) < 0) return false;
+      if (poll(&readable, 1, 0) < 0) failed = true;
       char chunk[4096];
-      const ssize_t got = (readable.revents & POLLIN) != 0
+      const ssize_t got = !failed && (readable.revents & POLLIN) != 0
                               ? read(terminal_, chunk, sizeof chunk)
                               : 0;
-      if (got < 0) return false;
-      written.append(chunk, static_cast<size_t>(got));
-    }
-    return true;
+      if (got < 0) failed = true;
+      if (got > 0) written.append(chunk, static_cast<size_t>(got));
+      return failed || written.find(text) != std::string::npos;
+    });
+    return !failed && written.find(text) != std::string::npos;
   }
 
-  // Waits until the run deletes nothing more: its writes wait for the
-  // terminal.
+  // Waits until the run's writes wait for the terminal, which nobody
+  // reads; false when they never do.
   bool WaitUntilStuck() const {
-    const auto deadline = Clock::now() + kPatience;
-    size_t before = FilesLeft();
-    int steady = 0;
-    while (steady < 2 && before > 0 && Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      const size_t now = FilesLeft();
-      steady = now == before ? steady + 1 : 0;
-      before = now;
-    }
-    return steady == 2;
+    return WaitUntil([&] { return test_support::WaitsToWrite(child_); });
   }
 
-  // The wait status of the run; false when it has not ended in time.
+  // The wait status of the run; false when it never ends.
   bool WaitForEnd(int& status) {
-    const auto deadline = Clock::now() + kPatience;
-    while (waitpid(child_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!WaitUntil([&] { return waitpid(child_, &status, WNOHANG) != 0; })) {
+      return false;
     }
     child_ = -1;
     return true;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "colours/colour_scheme.h"
+#include "patience.h"
 #include "platform/backend.h"
 #include "platform/posix/process/terminal_session.h"
 #include "platform/posix/terminal/colour_query.h"
@@ -106,7 +107,7 @@ TEST_F(ConsoleOnTerminal, ALateAnswerNeverAnswersAQuestion) {
   PseudoTerminal terminal(Answer::kLate);
   Start(terminal);
   EXPECT_EQ(ColourScheme.HighlightAttr, 0x0E);  // the scheme of no answer
-  ASSERT_TRUE(terminal.WaitForAnswer());
+  terminal.AnswerLate();
   terminal.Type("n");
   EXPECT_EQ(ConsoleReadKey(), 'n');
   EXPECT_EQ(ConsolePeekKeystroke(), 0);
@@ -134,11 +135,11 @@ void TypeAhead(const PseudoTerminal& terminal, const std::string& keys) {
   ASSERT_EQ(tcsetattr(terminal.Slave(), TCSANOW, &modes), 0);
   terminal.Type(keys);
   // Typed, once the terminal holds them for reading.
-  for (int waiting = 0, i = 0; waiting < static_cast<int>(keys.size()); ++i) {
-    ASSERT_LT(i, 1000);
-    ASSERT_EQ(ioctl(terminal.Slave(), FIONREAD, &waiting), 0);
-    if (waiting < static_cast<int>(keys.size())) usleep(1000);
-  }
+  ASSERT_TRUE(test_support::WaitUntil([&] {
+    int waiting = 0;
+    return ioctl(terminal.Slave(), FIONREAD, &waiting) == 0 &&
+           waiting == static_cast<int>(keys.size());
+  }));
 }
 
 TEST_F(ConsoleOnTerminal, ACtrlCTypedAheadInterruptsAndDropsEveryKey) {
@@ -161,11 +162,10 @@ TEST_F(ConsoleOnTerminal, ACtrlCTypedAheadInterruptsAndDropsEveryKey) {
 
 // Waits until the console's terminal holds count bytes for reading.
 void WaitUntilArrived(const PseudoTerminal& terminal, int count) {
-  for (int waiting = 0, i = 0; waiting < count; ++i) {
-    ASSERT_LT(i, 5000);
-    ASSERT_EQ(ioctl(terminal.Slave(), FIONREAD, &waiting), 0);
-    if (waiting < count) usleep(1000);
-  }
+  ASSERT_TRUE(test_support::WaitUntil([&] {
+    int waiting = 0;
+    return ioctl(terminal.Slave(), FIONREAD, &waiting) == 0 && waiting >= count;
+  }));
 }
 
 // No key typed before a question answers it; a report of the terminal on
@@ -294,7 +294,7 @@ TEST_F(ConsoleOnTerminal, BoundedLastWordsGiveUpOnATerminalNobodyReads) {
     session_->console.output.EndOnFreshLine(100);
   });
   const bool ended =
-      lastWords.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+      lastWords.wait_for(test_support::kPatience) == std::future_status::ready;
   terminal.SetReading(true);  // lets words still waiting go, either way
   EXPECT_TRUE(ended) << "the last words waited for a terminal nobody reads";
 }

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "patience.h"
+
 namespace {
 constexpr char kLastQuery[] = "\x1b[c";
 constexpr char kLightAnswer[] =
@@ -12,20 +14,6 @@ constexpr char kLightAnswer[] =
     "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 constexpr char kDarkAnswer[] =
     "\x1b]10;rgb:ffff/ffff/ffff\a\x1b]11;rgb:0000/0000/0000\a\x1b[?1;2c";
-// Well beyond the program's wait for an answer.
-constexpr auto kLateBy = std::chrono::milliseconds(400);
-constexpr auto kPatience = std::chrono::seconds(5);
-
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 void WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -53,7 +41,6 @@ PseudoTerminal::~PseudoTerminal() {
 
 void PseudoTerminal::Serve() {
   bool queried = false;
-  auto queriedAt = std::chrono::steady_clock::now();
   while (!stop_) {
     if (!reading_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -74,15 +61,9 @@ void PseudoTerminal::Serve() {
     }
     if (!queried && Written().find(kLastQuery) != std::string::npos) {
       queried = true;
-      queriedAt = std::chrono::steady_clock::now();
       if (!typedFirst_.empty()) WriteAll(master_, typedFirst_);
       if (answer_ == Answer::kLight) WriteAll(master_, kLightAnswer);
       if (answer_ == Answer::kDark) WriteAll(master_, kDarkAnswer);
-    }
-    if (queried && answer_ == Answer::kLate && !answered_ &&
-        std::chrono::steady_clock::now() - queriedAt > kLateBy) {
-      WriteAll(master_, kLightAnswer);
-      answered_ = true;
     }
   }
 }
@@ -93,12 +74,11 @@ std::string PseudoTerminal::Written() const {
 }
 
 bool PseudoTerminal::WaitForWritten(const std::string& text) const {
-  return WaitUntil([&] { return Written().find(text) != std::string::npos; });
+  return test_support::WaitUntil(
+      [&] { return Written().find(text) != std::string::npos; });
 }
 
-bool PseudoTerminal::WaitForAnswer() const {
-  return WaitUntil([&] { return answered_.load(); });
-}
+void PseudoTerminal::AnswerLate() const { WriteAll(master_, kLightAnswer); }
 
 void PseudoTerminal::Type(const std::string& bytes) const {
   WriteAll(master_, bytes);

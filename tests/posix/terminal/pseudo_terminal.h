@@ -16,7 +16,7 @@ class PseudoTerminal {
     kLight,  // black on white
     kDark,   // white on black
     kNone,   // answers nothing, not even the device attributes
-    kLate,   // answers as kLight, but only well after the program's wait
+    kLate,   // answers as kLight, but only when AnswerLate is called
   };
 
   explicit PseudoTerminal(Answer answer, const std::string& typedFirst = "");
@@ -28,10 +28,11 @@ class PseudoTerminal {
   int Slave() const { return slave_; }
   // Everything the program has written so far.
   std::string Written() const;
-  // Waits (at most five seconds) until the program has written text.
+  // Waits until the program has written text; false when it never does.
   bool WaitForWritten(const std::string& text) const;
-  // Waits until a late answer has gone out.
-  bool WaitForAnswer() const;
+  // For kLate: answers the colour queries now, once the program's wait for
+  // an answer is over.
+  void AnswerLate() const;
   void Type(const std::string& bytes) const;
   // Whether it reads what the program writes: a terminal that stops
   // reading fills, and then the program's writes wait, as under an
@@ -47,7 +48,6 @@ class PseudoTerminal {
   int slave_ = -1;
   mutable std::mutex mutex_;
   std::string written_;
-  std::atomic<bool> answered_{false};
   std::atomic<bool> stop_{false};
   std::atomic<bool> reading_{true};
   std::thread server_;

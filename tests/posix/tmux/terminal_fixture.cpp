@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 constexpr char kQuestionEnd[] = " ? [Y/N]";
@@ -40,17 +38,6 @@ int CountOf(const std::string& screen, const std::string& text) {
 
 std::string HostPathOf(const std::string& shownPath) {
   return shownPath.compare(0, 2, "./") == 0 ? shownPath.substr(2) : shownPath;
-}
-
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size()
-             ? '?'
-             : text[close + 2];
 }
 
 void TerminalTest::SetUp() {
@@ -125,15 +112,12 @@ TmuxRun& TerminalTest::Start(const TmuxRun::Options& options) {
 }
 
 std::string TerminalTest::WaitForQuestion(int n) const {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string screen;
-  while (CountOf(screen = run_->Screen(), kQuestionEnd) < n) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "question " << n << " never came:\n" << screen;
-      return "";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!Eventually([&] {
+        return CountOf(screen = run_->Screen(), kQuestionEnd) >= n;
+      })) {
+    ADD_FAILURE() << "question " << n << " never came:\n" << screen;
+    return "";
   }
   size_t end = 0;
   for (int i = 0; i < n; ++i) end = screen.find(kQuestionEnd, end + 1);

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "terminal_input.h"
+#include "patience.h"
+#include "process_watch.h"
 #include "tmux/tmux_session.h"
 
 using test_support::BytesWaiting;
@@ -49,17 +48,10 @@ int CountOf(const std::string& screen, const std::string& text);
 // "./sub/a.bak" -> "sub/a.bak": a path vume shows for a run started in the
 // drive, as the tests name files.
 std::string HostPathOf(const std::string& shownPath);
-// Gives the program time to take in what was just sent.
-void Settle();
-// The process state letter from /proc: T while stopped.
-char ProcessState(pid_t pid);
+using test_support::ProcessState;
 
-// Waits up to ten seconds for condition to hold.
+// Waits for condition to hold; false when it never does.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return test_support::WaitUntil(condition);
 }

@@ -3,10 +3,8 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tmux/terminal_fixture.h"
 
@@ -15,9 +13,7 @@ namespace {
 // not looked at here. A long batch run may still have most of its files
 // to delete, under a sanitizer on a busy machine for a minute or more.
 void ExpectEndedAndRestored(const TmuxRun& run) {
-  ASSERT_TRUE(run.WaitForEnd(std::chrono::seconds(300)))
-      << "the run did not end:\n"
-      << run.Screen();
+  ASSERT_TRUE(run.WaitForEnd()) << "the run did not end:\n" << run.Screen();
   EXPECT_EQ(run.SettingsAfter(), run.SettingsBefore());
 }
 
@@ -36,7 +32,7 @@ TEST_F(TerminalTest, KeysWithoutACharacterAnswerOneQuestionAndKeepTheFile) {
     run.Press(presses[i]);
   }
   const std::string last = WaitForQuestion(5);
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 5) << run.Screen();
   run.Press({"y"});
   ExpectCleanEnd();
@@ -66,14 +62,14 @@ TEST_F(TerminalTest, KeysTypedBeforeAQuestionNeverAnswerIt) {
   ASSERT_TRUE(Eventually([&] { return BytesWaiting(run.PaneTty()) == 1; }));
   std::ofstream{go};
   const std::string first = WaitForQuestion(1);
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
   EXPECT_TRUE(Exists(HostPathOf(first))) << "answered by the key typed ahead";
   run.Press({"n"});
   const std::string second = WaitForQuestion(2);
   run.Press({"y", "y"});
   const std::string third = WaitForQuestion(3);
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "VUMED"), 1) << run.Screen();
   EXPECT_TRUE(Exists(HostPathOf(third))) << "answered by the second y";
   run.Press({"n"});
@@ -92,7 +88,7 @@ TEST_F(TerminalTest, NoByteOfABrokenSequenceOrReportAnswers) {
   // A terminal's version report, and the same in its 8-bit form.
   run.Send("\x1bP>|xyterm(1.2)\x1b\\");
   run.Send("\x90>|xyterm(1.2)\x9C");
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
   run.Press({"n"});
   WaitForQuestion(2);
@@ -112,13 +108,15 @@ TEST_F(TerminalTest, CtrlZAtAQuestionSuspendsAndFgAsksAgain) {
   run.Press({"C-z"});
   ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == 'T'; }));
   EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
-  // Typed while stopped: it lands in the terminal, not in the program.
+  // Typed while stopped: it lands in the terminal, not in the program; the
+  // terminal echoes it, as the modes vume put back say.
+  const int column = run.CursorColumn();
   run.Press({"y"});
-  Settle();
+  ASSERT_TRUE(Eventually([&] { return run.CursorColumn() == column + 1; }))
+      << run.Screen();
   run.Resume();
-  ASSERT_TRUE(
-      Eventually([&] { return run.SettingsNow() != run.SettingsBefore(); }));
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
+  EXPECT_NE(run.SettingsNow(), run.SettingsBefore());
   EXPECT_TRUE(Exists(HostPathOf(first))) << run.Screen();
   // The question stands again, waiting: the last row with text is it.
   std::string screen = run.Screen();
@@ -148,7 +146,7 @@ TEST_F(TerminalTest, CtrlCEndsTheRunAtOnceOnANewLine) {
     WaitForQuestion(1);
     if (!c.before.empty()) {
       run.Press(c.before);
-      Settle();
+      ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
     }
     run.Press({"C-c"});
     ExpectCleanEnd(128 + SIGINT);
@@ -209,9 +207,11 @@ TEST_F(LongBatchRunTest, CtrlZSuspendsWhateverWaits) {
   const int left = FilesLeft();
   EXPECT_GT(left, 0);
   EXPECT_LT(left, all);
-  Settle();
-  EXPECT_EQ(FilesLeft(), left) << "deleted while stopped";
   EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
+  // Counted again once the terminal has been looked at: still stopped,
+  // and no file went meanwhile.
+  EXPECT_EQ(ProcessState(pid), 'T');
+  EXPECT_EQ(FilesLeft(), left) << "deleted while stopped";
   run.Resume();
   ExpectEndedAndRestored(run);
   EXPECT_EQ(FilesLeft(), 0) << "status " << run.ExitStatus() << ", state "

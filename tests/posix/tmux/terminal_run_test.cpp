@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tmux/terminal_fixture.h"
 
@@ -60,11 +58,11 @@ TEST_F(TerminalTest, CtrlSPausesBetweenFilesUntilCtrlQ) {
   // n answers the first question; Ctrl-S waits for the poll after it; the
   // y typed in the pause is dropped.
   run.Press({"n", "C-s", "y"});
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_EQ(CountOf(run.Screen(), "? [Y/N]"), 1) << run.Screen();
   run.Press({"C-q"});
   const std::string second = WaitForQuestion(2);
-  Settle();
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   EXPECT_NE(run.Screen().find(second + " ? [Y/N]\n"), std::string::npos)
       << "the y typed in the pause answered a question:\n"
       << run.Screen();

@@ -1,8 +1,6 @@
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "tmux/terminal_fixture.h"
 
@@ -71,7 +69,7 @@ TEST_F(TerminalTest, ABreakAlsoEndsAPause) {
   TmuxRun& run = Start({"/e"});
   WaitForQuestion(1);
   run.Press({"n", "C-s"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   ASSERT_EQ(kill(run.ProgramPid(), SIGINT), 0);
   ExpectCleanEnd(128 + SIGINT);
   EXPECT_NE(run.Screen().find("^C"), std::string::npos) << run.Screen();

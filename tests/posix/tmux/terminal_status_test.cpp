@@ -4,10 +4,8 @@
 #include <signal.h>
 #include <string.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <tuple>
 
 #include "tmux/terminal_fixture.h"
@@ -56,7 +54,8 @@ TEST_P(SignalInStateTest, EndsTheRunAsThatSignalWithTheTerminalAsFound) {
       run.Press({"n", "C-s"});
       break;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Paused, or at the question: the run waits for a key.
+  ASSERT_TRUE(run.WaitForKeyWait()) << run.Screen();
   ASSERT_EQ(kill(run.ProgramPid(), signal), 0);
   ExpectCleanEnd(128 + signal);
   EXPECT_EQ(run.SettingsNow(), run.SettingsBefore());
@@ -89,7 +88,9 @@ TEST_F(TerminalTest, AHangUpIgnoredAtStartLeavesTheRunGoing) {
   TmuxRun& run = Start(options);
   WaitForQuestion(1);
   ASSERT_EQ(kill(run.ProgramPid(), SIGHUP), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Taken, and so ignored, before the answer comes.
+  ASSERT_TRUE(Eventually(
+      [&] { return !test_support::SignalPending(run.ProgramPid(), SIGHUP); }));
   run.Press({"y"});
   ExpectCleanEnd();
   EXPECT_FALSE(Exists("a.bak"));

@@ -4,14 +4,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "patience.h"
+#include "process_watch.h"
 
 namespace {
-constexpr auto kPatience = std::chrono::seconds(10);
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+using test_support::WaitUntil;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
@@ -20,17 +20,6 @@ std::string ReadFile(const std::string& path) {
   std::string content = text.str();
   while (!content.empty() && content.back() == '\n') content.pop_back();
   return content;
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition,
-               std::chrono::steady_clock::duration patience = kPatience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
 }
 
 // The pane's script: settings before, the program under its own pid (so
@@ -141,10 +130,25 @@ bool TmuxRun::WaitForScreen(const std::string& text) const {
   return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
 }
 
-bool TmuxRun::WaitForEnd(std::chrono::seconds patience) const {
+bool TmuxRun::WaitForEnd() const {
   return WaitUntil(
-      [&] { return access((state_ + "/status").c_str(), F_OK) == 0; },
-      patience);
+      [&] { return access((state_ + "/status").c_str(), F_OK) == 0; });
+}
+
+bool TmuxRun::WaitForKeyWait() const {
+  const pid_t pid = ProgramPid();
+  // Asked of tmux after the keys it was handed: they have gone out to the
+  // pane's terminal by now.
+  const std::string tty = PaneTty();
+  bool ended = false;
+  const bool came = WaitUntil([&] {
+    ended = access((state_ + "/status").c_str(), F_OK) == 0;
+    // Nothing left to read, then the program blocked for more: in this
+    // order, as bytes arriving in between would wake it.
+    return ended || (test_support::BytesWaiting(tty) == 0 &&
+                     test_support::WaitsForInput(pid));
+  });
+  return came && !ended;
 }
 
 pid_t TmuxRun::ProgramPid() const {

@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,12 +46,13 @@ class TmuxRun {
   std::string Screen() const;
   // The screen with its colours as escape sequences.
   std::string ColouredScreen() const;
-  // Waits (at most ten seconds) until the screen shows text.
+  // Waits until the screen shows text; false when it never does.
   bool WaitForScreen(const std::string& text) const;
-  // Waits for the program's end; false when it did not end in time (ten
-  // seconds, or patience for a run that has long work left).
-  bool WaitForEnd(
-      std::chrono::seconds patience = std::chrono::seconds(10)) const;
+  // Waits for the program's end; false when it never ends.
+  bool WaitForEnd() const;
+  // Waits until the program has read every key sent and waits for the
+  // next; false when it ends first or never comes to wait.
+  bool WaitForKeyWait() const;
   pid_t ProgramPid() const;
   // Brings a stopped run back to the foreground, as fg at a prompt does.
   void Resume() const;
