@@ -43,6 +43,13 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
   return (attributes & kAttributesThatMustBeAsked & ~asked) != 0;
 }
 
+// Whether the listing's numbers are the file system's own, as far as the
+// number it gives "." tells (a listing without "." is taken at its word).
+void NoteWhoseInodes(DirectoryListing& listing, const HostFacts& directory) {
+  listing.ownInodes =
+      listing.selfInode == 0 || listing.selfInode == directory.inode;
+}
+
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 }  // namespace
 
@@ -173,6 +180,15 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
     if (dirFd >= 0 && errno == ENOENT) return Verdict::kGone;
     failure = SearchFailure(errno, search.hostPath);
     return Verdict::kFail;
+  }
+  // The entry listed under the name is gone, and another came after the
+  // listing: it is no entry of this search.
+  const DirectoryListing& listing = *search.listing;
+  if (!S_ISDIR(facts.mode) &&
+      !HeldByListing(facts,
+                     ListedEntry{listing.ownInodes ? listing.inodes[index] : 0,
+                                 listing.readAt})) {
+    return Verdict::kGone;
   }
   entry = ClassByFacts(hostName, facts, tree_);
   attributes = AttributesOf(entry);
@@ -380,9 +396,12 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
   if (!tree_.ListDirectory(directory.fd.get(), *listing)) return false;
   if (directory.byName && (listing->selfInode != facts.inode ||
                            facts.device != tree_.RootDevice())) {
-    return tree_.OpenFacts(directory.fd.get(), facts);
+    if (!tree_.OpenFacts(directory.fd.get(), facts)) return false;
+    NoteWhoseInodes(*listing, facts);
+    return true;
   }
   CompareSelfInode(*listing, facts);
+  NoteWhoseInodes(*listing, facts);
   // Listings handed on from search to search are kept nowhere else: the
   // one search that reads the directory again takes its listing from the
   // search before.

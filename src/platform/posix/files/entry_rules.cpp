@@ -75,6 +75,11 @@ bool MayBeShownForDeletion(const EntryClass& entry) {
   return entry.kind == EntryClass::Kind::kPlainFile && !entry.elsewhere;
 }
 
+bool HeldByListing(const HostFacts& facts, const ListedEntry& listed) {
+  if (listed.inode != 0 && facts.inode != listed.inode) return false;
+  return !facts.birthKnown || facts.birth <= listed.listedAt;
+}
+
 bool NeverGoes(const EntryClass& entry) {
   if (entry.kind == EntryClass::Kind::kDirectory) return false;
   return entry.hidden || entry.readOnly ||
