@@ -53,6 +53,7 @@ TEST(TrashCan, AFileNeverReplacesOneThatTookItsNameAfterTheCheck) {
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(Contents(taken), "theirs");
   EXPECT_EQ(Contents(drive + "/a.bak"), "ours");
+  trash.Cancel(entry);
   close(driveFd);
   fs::remove_all(base);
 }

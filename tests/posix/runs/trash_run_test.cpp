@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -236,6 +238,34 @@ TEST_F(TrashRunTest, ANameTheTrashHoldsInEitherHalfIsNeverTakenOrReplaced) {
   EXPECT_EQ(ReadWholeFile(trash_ + "/files/x.2.bak"), "left without its info");
   EXPECT_EQ(ReadWholeFile(trash_ + "/info/x.3.bak.trashinfo"),
             "left without its file");
+}
+
+TEST_F(TrashRunTest, ASignalDuringAMoveLeavesNoInfoFileWithoutItsFile) {
+  // The rename is slow (a busy or remote file system): the signal comes
+  // while it is under way, and the run ends only once the move has ended.
+  MakeFile(drive_ + "/a.bak", "kept whole");
+  const std::string log = base_ + "/log";
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = {"--trash", "/b"};
+  start.program = VUME_FAILING_PROGRAM;
+  start.output = base_ + "/output";
+  start.environment = {"VUME_TEST_SLOW_RENAME=1", "VUME_TEST_LOG=" + log};
+  const pid_t child = StartWithoutTerminal(start);
+  for (int waited = 0; waited < 10000 && ReadWholeFile(log).empty(); ++waited) {
+    usleep(1000);
+  }
+  ASSERT_EQ(ReadWholeFile(log), "renaming\n");
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const std::map<std::string, std::string> trashed = Trashed(trash_);
+  for (const auto& [name, path] : trashed) {
+    EXPECT_FALSE(name.starts_with("(no file)")) << name << " " << path;
+  }
+  // The file is in one place: where it was, or in the trash with its info.
+  EXPECT_NE(fs::exists(drive_ + "/a.bak"), trashed.count("a.bak") == 1);
 }
 
 TEST_F(TrashRunTest, ADryRunWithTheTrashRehearsesAndMakesNoTrash) {

@@ -13,6 +13,7 @@
 #include "platform/posix/files/host_reason.h"
 #include "platform/posix/files/owned_fd.h"
 #include "platform/posix/files/trash_info.h"
+#include "platform/posix/files/trash_moves.h"
 
 namespace posix {
 namespace {
@@ -234,6 +235,20 @@ void TrashCan::Close() {
 bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
                      time_t when, TrashEntry& entry, std::string& reason) {
   const std::string text = TrashInfoText(absolutePath, when);
+  if (!BeginTrashMove()) {
+    reason = TrashReason("the run is ending");
+    errno = EINTR;
+    return false;
+  }
+  if (BeginEntry(name, text, entry, reason)) return true;
+  const int error = errno;
+  EndTrashMove();
+  errno = error;
+  return false;
+}
+
+bool TrashCan::BeginEntry(const std::string& name, const std::string& text,
+                          TrashEntry& entry, std::string& reason) {
   for (unsigned attempt = 1; attempt <= kMostAttempts; ++attempt) {
     const std::string candidate = TrashName(name, attempt);
     const std::string infoName = candidate + kTrashInfoSuffix;
@@ -275,13 +290,18 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
 
 bool TrashCan::MoveIn(int dirFd, const std::string& name,
                       const TrashEntry& entry) {
-  return hostCalls.renameat2(dirFd, name.c_str(), filesFd_.get(),
-                             entry.name.c_str(), RENAME_NOREPLACE) == 0;
+  if (hostCalls.renameat2(dirFd, name.c_str(), filesFd_.get(),
+                          entry.name.c_str(), RENAME_NOREPLACE) != 0) {
+    return false;
+  }
+  EndTrashMove();
+  return true;
 }
 
 void TrashCan::Cancel(const TrashEntry& entry) {
   const int error = errno;
   hostCalls.unlinkat(infoFd_.get(), (entry.name + kTrashInfoSuffix).c_str(), 0);
+  EndTrashMove();
   errno = error;
 }
 }  // namespace posix

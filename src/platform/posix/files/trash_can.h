@@ -53,11 +53,14 @@ class TrashCan {
   const std::string& Path() const { return path_; }
 
   // Writes the info file of name, once at absolutePath, under a name no
-  // other entry of the trash has. False with reason set when it cannot.
+  // other entry of the trash has. False with reason set when it cannot,
+  // or when the process is ending (trash_moves.h). Once it is written,
+  // the move is under way until MoveIn succeeds or Cancel is called.
   bool Begin(const std::string& name, const std::string& absolutePath,
              time_t when, TrashEntry& entry, std::string& reason);
   // Moves name from the directory dirFd into files/ under the entry's
-  // name, never replacing anything; false with errno set when it cannot.
+  // name, never replacing anything; false with errno set when it cannot
+  // (the entry is then to be cancelled).
   bool MoveIn(int dirFd, const std::string& name, const TrashEntry& entry);
   // Removes the info file of an entry that never got its file.
   void Cancel(const TrashEntry& entry);
@@ -66,6 +69,8 @@ class TrashCan {
   bool OpenHome(const TrashPlace& place, int& trashFd, std::string& reason);
   bool OpenTopDirectory(const TrashPlace& place, int driveFd, int& trashFd,
                         std::string& reason);
+  bool BeginEntry(const std::string& name, const std::string& text,
+                  TrashEntry& entry, std::string& reason);
 
   OwnedFd filesFd_;
   OwnedFd infoFd_;
