@@ -6,34 +6,30 @@
 
 namespace posix {
 namespace {
-enum State { kIdle, kMoving, kMovingAwaited, kClosed };
-std::atomic<int> state{kIdle};
+// Sequentially consistent, both: a move that begins as the moves close
+// either sees them closed, or is seen under way and waited for.
+std::atomic<int> movesUnderWay{0};
+std::atomic<bool> closed{false};
 }  // namespace
 
 bool BeginTrashMove() {
-  int idle = kIdle;
-  return state.compare_exchange_strong(idle, kMoving);
+  ++movesUnderWay;
+  if (!closed) return true;
+  --movesUnderWay;
+  return false;
 }
 
-void EndTrashMove() {
-  int moving = kMoving;
-  // Awaited: the ending thread takes the state from here.
-  if (!state.compare_exchange_strong(moving, kIdle)) state = kClosed;
-}
+void EndTrashMove() { --movesUnderWay; }
 
 bool CloseTrashMoves(int waitMs) {
-  for (int waited = 0;; ++waited) {
-    int now = state;
-    if (now == kClosed) return true;
-    if (now == kIdle && state.compare_exchange_strong(now, kClosed)) {
-      return true;
-    }
-    if (now == kMoving) state.compare_exchange_strong(now, kMovingAwaited);
+  closed = true;
+  for (int waited = 0; movesUnderWay != 0; ++waited) {
     if (waited >= waitMs) return false;
     const struct timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
   }
+  return true;
 }
 
-bool TrashMoveAwaited() { return state == kMovingAwaited; }
+bool TrashMoveAwaited() { return closed && movesUnderWay != 0; }
 }  // namespace posix
