@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     return ShowVersion();
   }
   PlaceDrive(request, drive);
+  if (!request.hostExtension.empty()) {
+    drive.LookForExtension(request.hostExtension);
+  }
   const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
   drive.RehearseDeletions(words.dryRun);
   drive.DeleteThroughSearches(posix::AsksForBatchMode(words));

@@ -170,7 +170,7 @@ TEST_F(CommandLineRunTest, RefusalsSayWhatTheWordIs) {
       {{"a.bak", "b.bak", "sub/x.bak"}, "'sub/x.bak': asks for other files"},
       // No byte of a word acts on the terminal.
       {{"-\x1b]2;OWNED\a.bak"}, "'-\\033]2;OWNED\\007.bak'"},
-      {{"\x1b[31m.html"}, "'\\033[31m.html'"},
+      {{"a.bak", "\x1b[31m.txt"}, "'\\033[31m.txt'"},
   };
   for (const Refused& c : cases) {
     Check(
@@ -358,6 +358,38 @@ TEST_F(CommandLineRunTest, TheRealExtensionDecides) {
          {"real.bak", "UPPER.BAK", "archive.tar.bak", "sub/y.BaK"}});
 }
 
+TEST_F(CommandLineRunTest, ExtensionsOfAnyLengthAndScriptMatchTheRealOne) {
+  // The extension the DOS side cannot hold whole is never shortened or
+  // replaced: .€ is no ¿, .orig no .ori, and a name that needs an alias
+  // (a backslash) is matched by its real name.
+  const std::vector<std::string> tree = {
+      "x.orig", "Y.ORIG", "x.ori", "x.orig~",  "c.backup",    "c.back",
+      "w.€",    "q.¿",    "z.文",  "sub/n.文", "sub/notes.¿", "back\\slash.bé",
+      "B.BÉ",   "b.be"};
+  Check({"four letters", tree, {".orig", "/b"}, {"x.orig", "Y.ORIG"}});
+  Check({"six letters", tree, {".BackUp", "/b"}, {"c.backup"}});
+  Check({"beyond code page 437", tree, {".€", "/b"}, {"w.€"}});
+  Check({"another script", tree, {".文", "/b"}, {"z.文", "sub/n.文"}});
+  Check({"inverted question mark itself",
+         tree,
+         {".¿", "/b"},
+         {"q.¿", "sub/notes.¿"}});
+  Check({"a name that needs an alias",
+         tree,
+         {".bé", "/b"},
+         {"back\\slash.bé", "B.BÉ"}});
+  EXPECT_NE(output_.find("slash.bé"), std::string::npos) << output_;
+  // Shown as asked for, in upper case as every extension is.
+  Check({"told by its name", tree, {".orig~", "-n"}, {}, 0});
+  EXPECT_NE(output_.find("with the extension \"ORIG~\""), std::string::npos)
+      << output_;
+  Check({"none found", tree, {".€€", "-n"}, {}, 0});
+  EXPECT_NE(output_.find("no files with the extension €€"), std::string::npos)
+      << output_;
+  // Batch mode still refuses wildcards, at any length.
+  Check({"wildcard", tree, {".back*", "/b"}, {}, 3});
+}
+
 TEST_F(CommandLineRunTest, LookAlikeExtensions) {
   const std::vector<std::string> tree = {"index.tmpl", "a.tmp", "page.html",
                                          "p.htm"};
@@ -435,7 +467,11 @@ TEST_F(CommandLineRunTest, DirectoriesWithDotsAndBlanks) {
 TEST_F(CommandLineRunTest, RefusedCommandLinesTouchNothing) {
   const std::vector<std::string> tree = {"a.c", "b.h", "c.html", "d.bak"};
   Check({"words of several kinds", tree, {"a.c", "b.h", "/b"}, {}, 3});
-  Check({"long extension", {}, {".html", "/b"}, {}, 3});
+  Check({"no extension is so long",
+         {},
+         {"." + std::string(255, 'x'), "/b"},
+         {},
+         3});
   Check({"unknown option", {}, {"-x", "/b"}, {}, 3});
 }
 

@@ -88,9 +88,11 @@ void DosDrive::Unmount() {
 }
 
 // Whether the entry at position, whose real name matches the search's
-// pattern (NextMatch asks that first of every entry), is shown as matching
-// it: an alias may end in an extension the real name does not have
-// (data.bakery is DATABA~1.BAK), so it must match as well, never instead.
+// pattern (NextMatch asks that first of every entry), can be shown: by its
+// name, or by an alias where the DOS side cannot hold the name. The real
+// name alone decides the match; an alias only carries it to the DOS side
+// and back (the user is shown the real name), so an alias's own extension
+// (data.bakery is DATABA~1.BAK, back\slash.bé BACKSL~1.BÉ) never counts.
 bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   if (search.dotEntries && position < 2) {
     shown = DotName(position);
@@ -104,8 +106,7 @@ bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   } else {
     shown = names_.ShownName(hostName, TableOf(search), alias);
   }
-  return !shown.empty() &&
-         (!alias || DosNameMatches(search.pattern.c_str(), shown.c_str()));
+  return !shown.empty();
 }
 
 // Reads the search's pattern for host names, for "." and "..", and for
@@ -120,7 +121,7 @@ void DosDrive::ReadPattern(Search& search) {
     if (read.size() == kPatternsKept || !memo_.on) read.clear();
     PatternReading& added = read.emplace_back();
     added.pattern = search.pattern;
-    added.host = HostPattern(search.pattern);
+    added.host = HostPattern(search.pattern, hostExtension_);
     for (uint32_t dot = 0; dot < 2; ++dot) {
       added.dotMatches[dot] =
           DosNameMatches(search.pattern.c_str(), DotName(dot));

@@ -78,6 +78,13 @@ class DosDrive {
     searches_.HandOnListings(on);
     shown_.KeepOnlyTheLast(on);
   }
+  // The extension the run looks for when the DOS side cannot hold it
+  // whole (UTF-8, as typed, without its dot): a pattern whose extension
+  // is kExtensionStandIn matches names by it.
+  void LookForExtension(std::string hostExtension) {
+    hostExtension_ = std::move(hostExtension);
+    memo_.patternsRead.clear();
+  }
   // Files go to the user's trash at place instead, each checked as a
   // deletion is: kDosMovedToTrash.
   void UseTrash(const TrashPlace& place) { removal_.UseTrash(place); }
@@ -266,6 +273,7 @@ class DosDrive {
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
   bool deleteThroughSearches_ = false;
+  std::string hostExtension_;
   LeftBehind left_;
 };
 
