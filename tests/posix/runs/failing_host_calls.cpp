@@ -112,6 +112,11 @@ int RenameAt2(int fromDirFd, const char* from, int toDirFd, const char* to,
              : system.renameat2(fromDirFd, from, toDirFd, to, flags);
 }
 
+int FAccessAt(int dirFd, const char* path, int mode, int flags) {
+  return FailsNow("faccessat") ? -1
+                               : system.faccessat(dirFd, path, mode, flags);
+}
+
 // Before main: the table is constant-initialised, so it is already filled.
 const bool installed = [] {
   const char* call = getenv("VUME_TEST_FAIL_CALL");
@@ -128,9 +133,9 @@ const bool installed = [] {
     failError = atoi(error);
   }
   system = posix::hostCalls;
-  posix::hostCalls = {OpenAt,   OpenAt2,  Statx, GetDents64,
-                      UnlinkAt, Close,    LSeek, FStatFs,
-                      MkdirAt,  CreateAt, Write, RenameAt2};
+  posix::hostCalls = {OpenAt, OpenAt2,   Statx,    GetDents64, UnlinkAt,
+                      Close,  LSeek,     FStatFs,  MkdirAt,    CreateAt,
+                      Write,  RenameAt2, FAccessAt};
   return true;
 }();
 

@@ -1,8 +1,12 @@
 #include "platform/posix/files/entry_rules.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/posix/files/host_calls.h"
 #include "platform/posix/files/host_name.h"
 
 namespace posix {
@@ -127,5 +131,25 @@ Refusal MayGo(const DeletionCandidate& candidate, const HostTree& tree) {
     return {Kind::kDenied, "in the trash already"};
   }
   return {Kind::kNone, ""};
+}
+
+int UnlinkWouldFail(int dirFd, const HostFacts& directory,
+                    const HostFacts& file, const HostUser& user) {
+  // Search and write permission on the directory for the effective user:
+  // the kernel also answers EROFS for a read-only mount and EPERM for an
+  // immutable directory here.
+  if (hostCalls.faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    return errno;
+  }
+  // Nothing is removed from an append-only directory, nor is an immutable
+  // or append-only file removed.
+  if (directory.appendOnly || file.immutable || file.appendOnly) return EPERM;
+  // A sticky directory: only the file's owner, the directory's, or root.
+  const bool sticky = (directory.mode & S_ISVTX) != 0;
+  if (sticky && user.user != 0 && user.user != file.ownerId &&
+      user.user != directory.ownerId) {
+    return EPERM;
+  }
+  return 0;
 }
 }  // namespace posix

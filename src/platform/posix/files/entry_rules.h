@@ -86,4 +86,10 @@ struct Refusal {
 
 // The refusal of a deletion of candidate; kind kNone when the file may go.
 Refusal MayGo(const DeletionCandidate& candidate, const HostTree& tree);
+
+// For a dry run, which must fail where the unlink would: the error the
+// host would refuse to remove file from the directory dirFd with
+// (directory: its facts), as the kernel decides it; 0 when it would not.
+int UnlinkWouldFail(int dirFd, const HostFacts& directory,
+                    const HostFacts& file, const HostUser& user);
 }  // namespace posix

@@ -19,6 +19,11 @@ Timestamp TimeOf(const struct statx_timestamp& time) {
   return Timestamp{time.tv_sec, time.tv_nsec};
 }
 
+bool HasAttribute(const struct statx& status, uint64_t attribute) {
+  return (status.stx_attributes_mask & attribute) != 0 &&
+         (status.stx_attributes & attribute) != 0;
+}
+
 void TakeFacts(const struct statx& status, HostFacts& facts) {
   facts.times.change = TimeOf(status.stx_ctime);
   facts.times.modification = TimeOf(status.stx_mtime);
@@ -29,8 +34,9 @@ void TakeFacts(const struct statx& status, HostFacts& facts) {
   facts.inode = status.stx_ino;
   facts.birthKnown = (status.stx_mask & STATX_BTIME) != 0;
   facts.birth = facts.birthKnown ? TimeOf(status.stx_btime) : Timestamp();
-  facts.mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-                    (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  facts.mountRoot = HasAttribute(status, STATX_ATTR_MOUNT_ROOT);
+  facts.immutable = HasAttribute(status, STATX_ATTR_IMMUTABLE);
+  facts.appendOnly = HasAttribute(status, STATX_ATTR_APPEND);
 }
 }  // namespace
 

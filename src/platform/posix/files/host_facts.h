@@ -29,6 +29,9 @@ struct HostFacts {
   uint64_t device = 0;
   uint64_t inode = 0;
   bool mountRoot = false;
+  // chattr +i and +a: no name of it may be removed, by anyone.
+  bool immutable = false;
+  bool appendOnly = false;
   bool birthKnown = false;  // the file system records birth times
   Timestamp birth;
   // The identity is the file's own: no later file can be given it (see

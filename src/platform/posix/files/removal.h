@@ -1,8 +1,8 @@
 // Taking away one file a search showed, as the user asked: its directory
 // and the file examined as they stand now, then the entry rules, then,
-// only where those let it go, a rehearsal for a dry run, the move into the
-// trash, or the unlink. Nothing comes between the last check and the act
-// that takes the file.
+// only where those let it go, a rehearsal for a dry run (which fails where
+// the host would refuse), the move into the trash, or the unlink. Nothing comes
+// between the last check and the act that takes the file.
 #pragma once
 
 #include <string>
@@ -76,11 +76,18 @@ class Removal {
   static bool Refused(RemovalResult& result, const Refusal& refusal);
   void MoveToTrash(const RemovalTarget& target, int dirFd,
                    const HostFacts& file, RemovalResult& result);
+  void Rehearse(const RemovalTarget& target, int dirFd, const HostFacts& file,
+                RemovalResult& result);
 
   HostTree& tree_;
   bool rehearse_ = false;
   bool useTrash_ = false;
   TrashPlace trashPlace_;
   TrashCan trash_;
+  // A dry run tells once whether the trash could be used.
+  bool trashTold_ = false;
+  bool trashUsable_ = false;
+  int trashError_ = 0;
+  std::string trashProblem_;
 };
 }  // namespace posix

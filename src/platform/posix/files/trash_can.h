@@ -30,6 +30,10 @@ struct TrashPlace {
 // $HOME/.local/share.
 TrashPlace UsersTrashPlace();
 
+// How the levels of a trash are opened: made where missing, or (for a dry
+// run) only told whether they could be.
+enum class LevelMaking { kMake, kOnlyTell };
+
 // A file's way into the trash, begun: its info file is written.
 struct TrashEntry {
   std::string name;  // in files/, and with .trashinfo in info/
@@ -46,6 +50,11 @@ class TrashCan {
   // reason set when there is none to use.
   bool Open(const TrashPlace& place, int driveFd, uint64_t device,
             std::string& reason);
+  // For a dry run: whether Open would find or make a trash it can move
+  // files into, making nothing and leaving the trash closed. False with
+  // reason set when it would not.
+  bool CouldOpen(const TrashPlace& place, int driveFd, uint64_t device,
+                 std::string& reason);
   bool IsOpen() const { return filesFd_.IsOpen(); }
   void Close();
   // The trash's own directory (Trash, .Trash/$uid or .Trash-$uid), as the
@@ -72,6 +81,11 @@ class TrashCan {
   bool BeginEntry(const std::string& name, const std::string& text,
                   TrashEntry& entry, std::string& reason);
 
+  LevelMaking HowLevelsAreMade() const {
+    return onlyTell_ ? LevelMaking::kOnlyTell : LevelMaking::kMake;
+  }
+
+  bool onlyTell_ = false;
   OwnedFd filesFd_;
   OwnedFd infoFd_;
   std::string path_;
