@@ -268,6 +268,37 @@ TEST_F(TrashRunTest, ASignalDuringAMoveLeavesNoInfoFileWithoutItsFile) {
   EXPECT_NE(fs::exists(drive_ + "/a.bak"), trashed.count("a.bak") == 1);
 }
 
+TEST_F(TrashRunTest, AWalkStartedAboveTheTrashPassesItOver) {
+  // Started in the data directory, the walk reaches the trash: the files
+  // it holds (those there before, and those it just moved in) are the
+  // trash's own, passed over without a failure.
+  const std::string share = home_ + "/.local/share";
+  for (const bool trashBefore : {true, false}) {
+    SCOPED_TRACE(trashBefore ? "a trash there before" : "the trash made now");
+    fs::remove_all(share);
+    MakeFile(share + "/a.bak", "a");
+    MakeFile(share + "/app/b.bak", "b");
+    if (trashBefore) {
+      MakeFile(trash_ + "/files/old.bak", "old");
+      MakeFile(
+          trash_ + "/info/old.bak.trashinfo",
+          "[Trash Info]\nPath=/old.bak\nDeletionDate=2001-02-03T04:05:06\n");
+    }
+    const std::string output = base_ + "/output";
+    EXPECT_EQ(RunWithoutTerminal(share, {"--trash", "/b"}, "/dev/null", output),
+              0)
+        << ReadWholeFile(output);
+    EXPECT_NE(ReadWholeFile(output).find(
+                  "\n2 files moved to the trash, 0 kept, 0 failed"),
+              std::string::npos)
+        << ReadWholeFile(output);
+    const std::map<std::string, std::string> trashed = Trashed(trash_);
+    EXPECT_EQ(trashed.size(), trashBefore ? 3u : 2u);
+    EXPECT_EQ(trashed.at("a.bak"), share + "/a.bak");
+    EXPECT_EQ(trashed.at("b.bak"), share + "/app/b.bak");
+  }
+}
+
 TEST_F(TrashRunTest, ADryRunWithTheTrashRehearsesAndMakesNoTrash) {
   MakeFile(drive_ + "/a.bak");
   ASSERT_EQ(Run({"--trash", "-n"}), 0) << output_;
@@ -281,19 +312,16 @@ TEST_F(TrashRunTest, ADryRunWithTheTrashRehearsesAndMakesNoTrash) {
 }
 
 TEST_F(TrashRunTest, XdgDataHomeHoldsTheTrashButNeverItsOwnFiles) {
-  // The trash lies inside the tree walked: its files stay where they are.
+  // The trash lies inside the tree walked: its files stay where they are,
+  // passed over without a word.
   setenv("XDG_DATA_HOME", (drive_ + "/data").c_str(), 1);
   const std::string trash = drive_ + "/data/Trash";
   MakeFile(trash + "/files/old.bak", "trashed before");
   MakeFile(trash + "/info/old.bak.trashinfo",
            "[Trash Info]\nPath=/old.bak\nDeletionDate=2001-02-03T04:05:06\n");
   MakeFile(drive_ + "/a.bak");
-  EXPECT_EQ(Run({"--trash", "/b"}), 1) << output_;
-  EXPECT_NE(output_.find("./data/Trash/files/old.bak   \u00BB\u00BB\u00BB "
-                         "ERROR erasing this file! \u00AB\u00AB\u00AB  in "
-                         "the trash already\n"),
-            std::string::npos)
-      << output_;
+  EXPECT_EQ(Run({"--trash", "/b"}), 0) << output_;
+  EXPECT_EQ(output_.find("old.bak"), std::string::npos) << output_;
   EXPECT_EQ(Trashed(trash),
             (std::map<std::string, std::string>{{"old.bak", "/old.bak"},
                                                 {"a.bak", drive_ + "/a.bak"}}));

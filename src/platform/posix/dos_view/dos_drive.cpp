@@ -167,6 +167,10 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   entry = ClassByType(hostName, type);
   attributes = AttributesOf(entry);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
+  if (entry.kind == EntryClass::Kind::kDirectory &&
+      IsTheTrash(search, hostName)) {
+    return Verdict::kExclude;
+  }
   if (entry.complete) return Verdict::kShow;
   if (type == DT_DIR && OpenToExamine(search, hostName)) {
     return Verdict::kShow;
@@ -194,10 +198,23 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   entry = ClassByFacts(hostName, facts, tree_);
   attributes = AttributesOf(entry);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
+  if (type == DT_UNKNOWN && entry.kind == EntryClass::Kind::kDirectory &&
+      IsTheTrash(search, hostName)) {
+    return Verdict::kExclude;
+  }
   if (MayBeShownForDeletion(entry)) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
   return Verdict::kShow;
+}
+
+// Whether the subdirectory hostName of the search's directory is the trash
+// files go to, or lies in it: a walk started above the trash passes it over.
+bool DosDrive::IsTheTrash(const Search& search, const std::string& hostName) {
+  const std::string& trash = removal_.TrashPath();
+  if (trash.empty()) return false;
+  JoinHostPathInto(hostPathScratch_, search.hostPath, hostName);
+  return InTrash(hostPathScratch_, trash, tree_);
 }
 
 // A subdirectory is examined by its name; the walk then searches it next,

@@ -137,6 +137,7 @@ class DosDrive {
   void ReadPattern(Search& search);
   Verdict Examine(Search& search, uint32_t position, EntryClass& entry,
                   uint8_t& attributes, uint16_t& failure);
+  bool IsTheTrash(const Search& search, const std::string& hostName);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
   bool OpenToExamine(const Search& search, const std::string& hostName);

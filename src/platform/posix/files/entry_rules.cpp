@@ -31,8 +31,8 @@ bool IsReadOnly(const HostFacts& facts, const HostUser& user) {
   return (facts.mode & S_IWUSR) == 0 || !MayWrite(facts, user);
 }
 
-// Whether the directory at hostPath lies in the trash itself: its files
-// are the trash's, never to be moved within it.
+}  // namespace
+
 bool InTrash(const std::string& hostPath, const std::string& trash,
              const HostTree& tree) {
   if (trash.empty()) return false;
@@ -40,7 +40,6 @@ bool InTrash(const std::string& hostPath, const std::string& trash,
   return directory.compare(0, trash.size(), trash) == 0 &&
          (directory.size() == trash.size() || directory[trash.size()] == '/');
 }
-}  // namespace
 
 EntryClass ClassByType(std::string_view name, uint8_t type) {
   EntryClass entry;

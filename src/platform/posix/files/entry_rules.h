@@ -54,6 +54,12 @@ struct ListedEntry {
 // name afterwards (the directory moved elsewhere meanwhile, or not) was
 // never in the listing, and nothing is shown or deleted through it.
 bool HeldByListing(const HostFacts& facts, const ListedEntry& listed);
+// Whether the directory at hostPath (below the root) lies in the trash,
+// the host's absolute path of its own directory ("" for none): its files
+// are the trash's, never moved within it, and a walk that reaches the
+// trash passes it over.
+bool InTrash(const std::string& hostPath, const std::string& trash,
+             const HostTree& tree);
 // A file a search for files matches that never goes by design: hidden,
 // read-only, no plain file, or on another file system.
 bool NeverGoes(const EntryClass& entry);

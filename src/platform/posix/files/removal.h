@@ -61,8 +61,15 @@ class Removal {
   void UseTrash(const TrashPlace& place) {
     trashPlace_ = place;
     useTrash_ = true;
+    homeTrashPath_ = HomeTrashPath(place);
   }
   bool UsesTrash() const { return useTrash_; }
+  // The trash's own directory (the host's absolute path) while files go
+  // there: the one opened, or before that the home trash where it stands
+  // already; "" for none.
+  const std::string& TrashPath() const {
+    return trash_.IsOpen() ? trash_.Path() : homeTrashPath_;
+  }
 
   RemovalResult Remove(const RemovalTarget& target);
 
@@ -83,6 +90,7 @@ class Removal {
   bool rehearse_ = false;
   bool useTrash_ = false;
   TrashPlace trashPlace_;
+  std::string homeTrashPath_;
   TrashCan trash_;
   // A dry run tells once whether the trash could be used.
   bool trashTold_ = false;

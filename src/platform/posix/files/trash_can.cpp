@@ -210,6 +210,13 @@ TrashPlace UsersTrashPlace() {
   return place;
 }
 
+std::string HomeTrashPath(const TrashPlace& place) {
+  if (place.dataHome.empty()) return "";
+  const OwnedFd trash(hostCalls.openat(
+      AT_FDCWD, (place.dataHome + "/Trash").c_str(), kLevelFlags));
+  return trash.get() < 0 ? "" : PathOfDirectory(trash.get());
+}
+
 bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
                     std::string& reason) {
   Close();

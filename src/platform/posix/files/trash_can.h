@@ -34,6 +34,10 @@ TrashPlace UsersTrashPlace();
 // run) only told whether they could be.
 enum class LevelMaking { kMake, kOnlyTell };
 
+// The home trash's directory as the host's absolute path, where it
+// exists; "" where it does not.
+std::string HomeTrashPath(const TrashPlace& place);
+
 // A file's way into the trash, begun: its info file is written.
 struct TrashEntry {
   std::string name;  // in files/, and with .trashinfo in info/
