@@ -381,6 +381,30 @@ TEST_F(TrashRunTest, AReadOnlyTrashLeavesEveryFileWhereItIs) {
   EXPECT_TRUE(fs::exists(drive_ + "/b.bak"));
 }
 
+TEST_F(TrashRunTest, AFileUnderABindMountOfTheHomeFileSystemGoesToATrash) {
+  // The same device as the home trash, through another mount: no rename
+  // reaches the home trash from there, so the trash is the one of the
+  // bind mount's top directory.
+  if (!MayMount()) GTEST_SKIP() << kCannotMount;
+  const std::string tree = base_ + "/tree";
+  const std::string bound = base_ + "/bound";
+  MakeFile(tree + "/sub/a.bak", "through the bind mount");
+  fs::create_directory(bound);
+  Mount(tree.c_str(), bound, nullptr, MS_BIND);
+  const std::string output = base_ + "/output";
+  EXPECT_EQ(RunWithoutTerminal(bound + "/sub", {"--trash", "/b"}, "/dev/null",
+                               output),
+            0)
+      << ReadWholeFile(output);
+  const std::string trash = bound + "/.Trash-" + std::to_string(geteuid());
+  EXPECT_EQ(
+      Trashed(trash),
+      (std::map<std::string, std::string>{{"a.bak", bound + "/sub/a.bak"}}))
+      << ReadWholeFile(output);
+  EXPECT_EQ(ReadWholeFile(trash + "/files/a.bak"), "through the bind mount");
+  EXPECT_FALSE(fs::exists(trash_));
+}
+
 TEST_F(TrashRunTest, AFileOfAnotherFileSystemGoesToTheTrashOfItsTopDirectory) {
   const std::string top = OtherFileSystem();
   if (top.empty()) GTEST_SKIP() << kCannotMount;
@@ -464,11 +488,12 @@ TEST_F(TrashRunTest, AMoveThatWouldCrossMountsLeavesTheFileAndNoInfo) {
     GTEST_SKIP() << "this machine cannot mount in a private mount namespace "
                     "(needs CAP_SYS_ADMIN), so no bind mount is made";
   }
-  // The drive is a bind mount of the home's own file system: the home
-  // trash is the one, yet no rename leaves the mount.
-  const std::string source = base_ + "/source";
-  MakeFile(source + "/a.bak", "stays");
-  Mount(source.c_str(), drive_, nullptr, MS_BIND);
+  // The home trash is a mount point of its own (a bind mount of itself):
+  // it is the trash for the drive's mount, yet no rename enters it.
+  fs::create_directories(trash_ + "/files");
+  fs::create_directories(trash_ + "/info");
+  Mount(trash_.c_str(), trash_, nullptr, MS_BIND);
+  MakeFile(drive_ + "/a.bak", "stays");
   EXPECT_EQ(Run({"--trash", "/b"}), 1) << output_;
   EXPECT_NE(output_.find("ERROR erasing this file! \u00AB\u00AB\u00AB  "
                          "Invalid cross-device link\n"),

@@ -13,7 +13,11 @@ namespace posix {
 namespace {
 constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID |
                                   STATX_GID | STATX_INO | STATX_CTIME |
-                                  STATX_MTIME | STATX_BTIME;
+                                  STATX_MTIME | STATX_BTIME | STATX_MNT_ID;
+
+uint64_t MountIdOf(const struct statx& status) {
+  return (status.stx_mask & STATX_MNT_ID) != 0 ? status.stx_mnt_id : 0;
+}
 
 Timestamp TimeOf(const struct statx_timestamp& time) {
   return Timestamp{time.tv_sec, time.tv_nsec};
@@ -32,6 +36,7 @@ void TakeFacts(const struct statx& status, HostFacts& facts) {
   facts.groupId = status.stx_gid;
   facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
   facts.inode = status.stx_ino;
+  facts.mountId = MountIdOf(status);
   facts.birthKnown = (status.stx_mask & STATX_BTIME) != 0;
   facts.birth = facts.birthKnown ? TimeOf(status.stx_btime) : Timestamp();
   facts.mountRoot = HasAttribute(status, STATX_ATTR_MOUNT_ROOT);

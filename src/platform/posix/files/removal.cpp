@@ -92,8 +92,8 @@ void Removal::Rehearse(const RemovalTarget& target, int dirFd,
   if (useTrash_) {
     if (!trashTold_) {
       trashTold_ = true;
-      trashUsable_ = trash_.CouldOpen(trashPlace_, tree_.RootFd(),
-                                      tree_.RootDevice(), trashProblem_);
+      trashUsable_ =
+          trash_.CouldOpen(trashPlace_, tree_.RootFd(), trashProblem_);
       trashError_ = errno;
     }
     if (!trashUsable_) {
@@ -115,8 +115,7 @@ void Removal::Rehearse(const RemovalTarget& target, int dirFd,
 void Removal::MoveToTrash(const RemovalTarget& target, int dirFd,
                           const HostFacts& file, RemovalResult& result) {
   std::string reason;
-  if (!trash_.IsOpen() &&
-      !trash_.Open(trashPlace_, tree_.RootFd(), tree_.RootDevice(), reason)) {
+  if (!trash_.IsOpen() && !trash_.Open(trashPlace_, tree_.RootFd(), reason)) {
     Fail(result, errno, "open the trash for", target, std::move(reason));
     return;
   }

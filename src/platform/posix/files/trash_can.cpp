@@ -94,16 +94,11 @@ int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
   return fd.Take();
 }
 
-// The home trash, or the nearest level of the data directory above it
-// that exists: the file system it is, or will be, on. The data
-// directory's levels are followed where they are links, the trash's own
-// is not.
+// The data directory the home trash is, or will be, made in, or its
+// nearest level that exists: the mount files are renamed into the trash
+// through. Its levels are followed where they are links. (A trash that is
+// a mount point of its own takes no file from any other mount.)
 bool HomeTrashLevel(const std::string& dataHome, HostFacts& facts) {
-  const std::string trash = dataHome + "/Trash";
-  if (ReadHostFacts(AT_FDCWD, trash.c_str(), AT_SYMLINK_NOFOLLOW, facts)) {
-    return true;
-  }
-  if (errno != ENOENT) return false;
   for (std::string level = dataHome;;) {
     if (ReadHostFacts(AT_FDCWD, level.c_str(), 0, facts)) return true;
     if (errno != ENOENT || level == "/") return false;
@@ -149,6 +144,13 @@ int OpenDataHome(const std::string& dataHome, std::string& reason,
   }
   if (fd < 0) reason = TrashReason(HostReason(errno));
   return fd;
+}
+
+// Whether two entries are reached through the same mount: by the mounts'
+// own numbers where the kernel tells them (5.8 and later), else by device.
+bool SameMount(const HostFacts& a, const HostFacts& b) {
+  if (a.mountId != 0 && b.mountId != 0) return a.mountId == b.mountId;
+  return a.device == b.device;
 }
 
 // The root of the mount the directory dirFd lies in: its top directory.
@@ -217,17 +219,18 @@ std::string HomeTrashPath(const TrashPlace& place) {
   return trash.get() < 0 ? "" : PathOfDirectory(trash.get());
 }
 
-bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
-                    std::string& reason) {
+bool TrashCan::Open(const TrashPlace& place, int driveFd, std::string& reason) {
   Close();
-  // The home trash's file system, told by its nearest level that exists;
-  // one that cannot be told is no reason to take another trash.
+  // The home trash's mount, told by its nearest level that exists; one
+  // that cannot be told is no reason to take another trash.
   HostFacts home;
-  if (!place.dataHome.empty() && !HomeTrashLevel(place.dataHome, home)) {
+  HostFacts drive;
+  if ((!place.dataHome.empty() && !HomeTrashLevel(place.dataHome, home)) ||
+      !ReadHostFacts(driveFd, "", AT_EMPTY_PATH, drive)) {
     reason = TrashReason(HostReason(errno));
     return false;
   }
-  const bool homeHere = !place.dataHome.empty() && home.device == device;
+  const bool homeHere = !place.dataHome.empty() && SameMount(home, drive);
   int trashFd = -1;
   if (!(homeHere ? OpenHome(place, trashFd, reason)
                  : OpenTopDirectory(place, driveFd, trashFd, reason))) {
@@ -280,11 +283,11 @@ bool TrashCan::OpenTopDirectory(const TrashPlace& place, int driveFd,
   return trashFd >= 0;
 }
 
-bool TrashCan::CouldOpen(const TrashPlace& place, int driveFd, uint64_t device,
+bool TrashCan::CouldOpen(const TrashPlace& place, int driveFd,
                          std::string& reason) {
   onlyTell_ = true;
   reason.clear();
-  const bool opened = Open(place, driveFd, device, reason);
+  const bool opened = Open(place, driveFd, reason);
   onlyTell_ = false;
   bool could = !opened && CouldBeMade(reason);
   if (opened) {
