@@ -267,6 +267,48 @@ TEST_F(CommandLineRunTest, RefusalsGoToStandardErrorEscaped) {
 
 // A start directory that is a mount point is told as one: vume never
 // walks into another file system. Run in a mount namespace of its own.
+TEST_F(CommandLineRunTest, MountPointsPassedOverAreCountedInTheSummary) {
+  // Two mount points inside the tree, one with a dot in its name: neither
+  // is walked, with /e or without, and the summary says so.
+  std::ofstream(drive_ + "/a.bak");
+  const std::string outputPath = base_ + "/output";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(77);
+    }
+    for (const char* name : {"/usb", "/disk.img"}) {
+      fs::create_directories(drive_ + name);
+      if (mount("vume-test", (drive_ + name).c_str(), "tmpfs", 0, nullptr) !=
+          0) {
+        _exit(77);
+      }
+      std::ofstream(drive_ + name + "/x.bak");
+    }
+    const int plain =
+        RunWithoutTerminal(drive_, {"-n"}, "/dev/null", outputPath + "1");
+    const int e =
+        RunWithoutTerminal(drive_, {"-n", "/e"}, "/dev/null", outputPath + "2");
+    _exit(plain * 10 + e);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "this machine cannot mount in a private mount namespace";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* run : {"1", "2"}) {
+    const std::string output = ReadWholeFile(outputPath + run);
+    EXPECT_NE(output.find("\n1 file would be deleted, 0 kept, 0 failed, 0 "
+                          "directories passed over; left: 2 mount points "
+                          "(never walked)\n"),
+              std::string::npos)
+        << output;
+  }
+}
+
 TEST_F(CommandLineRunTest, AMountPointIsToldAsOne) {
   fs::create_directories(drive_ + "/usb");
   const std::string outputPath = base_ + "/output";

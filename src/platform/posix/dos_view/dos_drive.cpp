@@ -280,6 +280,17 @@ void DosDrive::CountIfProtected(const Search& search, const EntryClass& entry) {
   }
 }
 
+// A directory a search for directories met behind a mount point (or of
+// another file system), which no walk enters. Each search for directories
+// of a walk lists a directory once.
+void DosDrive::CountIfMountPoint(const Search& search,
+                                 const EntryClass& entry) {
+  if ((search.attributes & kAttrDirectory) != 0 &&
+      entry.kind == EntryClass::Kind::kDirectory && entry.elsewhere) {
+    ++left_.mountPoints;
+  }
+}
+
 // A directory on the drive, not hidden, that a search for directories
 // without an extension passed over for its extension alone.
 void DosDrive::CountIfDirectoryWithExtension(Search& search,
@@ -295,12 +306,13 @@ void DosDrive::CountIfDirectoryWithExtension(Search& search,
       !SplitAtLastDot(hostName).hasExtension) {
     return;
   }
-  // Mount points are never walked, /e or not.
+  // Mount points are never walked, /e or not: counted as such.
   HostFacts facts;
   const int dirFd = searches_.DirectoryFd(search);
   if (dirFd >= 0 && tree_.EntryFacts(dirFd, hostName, facts) &&
-      S_ISDIR(facts.mode) && tree_.IsOnDrive(facts)) {
-    ++left_.directoriesWithExtension;
+      S_ISDIR(facts.mode)) {
+    ++(tree_.IsOnDrive(facts) ? left_.directoriesWithExtension
+                              : left_.mountPoints);
   }
 }
 
@@ -335,6 +347,7 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
         Examine(*search, current, entry, attributes, failure);
     if (verdict == Verdict::kExclude || verdict == Verdict::kShow) {
       CountIfProtected(*search, entry);
+      CountIfMountPoint(*search, entry);
     }
     if (verdict == Verdict::kExclude || verdict == Verdict::kGone) continue;
     if (verdict == Verdict::kFail) {

@@ -110,6 +110,9 @@ class DosDrive {
     // passed over for their extension, which a search for all ("*.*")
     // would have found: the walk enters them with /e.
     uint32_t directoriesWithExtension = 0;
+    // Mount points (and directories of other file systems) a search for
+    // directories met: never walked.
+    uint32_t mountPoints = 0;
   };
   const LeftBehind& leftBehind() const { return left_; }
 
@@ -159,6 +162,7 @@ class DosDrive {
   bool ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                    SharedListing& listing);
   void CountIfProtected(const Search& search, const EntryClass& entry);
+  void CountIfMountPoint(const Search& search, const EntryClass& entry);
   void CountIfDirectoryWithExtension(Search& search, uint32_t position);
   uint16_t HostEntryOf(const char* path, std::string& hostPath,
                        std::string& hostName);
