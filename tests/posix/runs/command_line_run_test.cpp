@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,6 +84,37 @@ class CommandLineRunTest : public TemporaryDriveTest {
     EXPECT_EQ(FilesLeft(), expected) << output_;
     EXPECT_TRUE(fs::exists(base_ + "/outside/x.bak"));
   }
+
+  // Runs run in a child of its own, in a mount namespace of its own where
+  // a tmpfs holding x.bak is mounted at each of names below the start
+  // directory: run's result (the child's exit status), or -1 where the
+  // machine cannot mount.
+  int WithMountsBelow(const std::vector<std::string>& names,
+                      const std::function<int()>& run) const {
+    constexpr int kCannot = 77;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (unshare(CLONE_NEWNS) != 0 ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        _exit(kCannot);
+      }
+      for (const std::string& name : names) {
+        const std::string point = drive_ + "/" + name;
+        fs::create_directories(point);
+        if (mount("vume-test", point.c_str(), "tmpfs", 0, nullptr) != 0) {
+          _exit(kCannot);
+        }
+        std::ofstream(point + "/x.bak");
+      }
+      _exit(run());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status) == kCannot ? -1 : WEXITSTATUS(status);
+  }
+  static constexpr char kCannotMount[] =
+      "this machine cannot mount in a private mount namespace";
 
   std::string output_;
 };
@@ -267,38 +299,40 @@ TEST_F(CommandLineRunTest, RefusalsGoToStandardErrorEscaped) {
 
 // A start directory that is a mount point is told as one: vume never
 // walks into another file system. Run in a mount namespace of its own.
+TEST_F(CommandLineRunTest, AMountPointIsToldAsOne) {
+  const std::string outputPath = base_ + "/output";
+  const int status = WithMountsBelow({"usb"}, [&] {
+    // The word alone, then as a path.
+    const int bare = RunWithoutTerminal(drive_, {"usb", "/b"}, "/dev/null",
+                                        outputPath + "1");
+    const int path = RunWithoutTerminal(drive_, {"usb/*.bak", "/b"},
+                                        "/dev/null", outputPath + "2");
+    return bare * 10 + path;
+  });
+  if (status < 0) GTEST_SKIP() << kCannotMount;
+  EXPECT_EQ(status, 22);
+  EXPECT_EQ(ReadWholeFile(outputPath + "1"),
+            "vume: 'usb': a mount point; vume never walks into another file "
+            "system\n");
+  EXPECT_EQ(ReadWholeFile(outputPath + "2"),
+            "vume: 'usb/*.bak': usb is a mount point; vume never walks into "
+            "another file system; nothing searched\n");
+}
+
 TEST_F(CommandLineRunTest, MountPointsPassedOverAreCountedInTheSummary) {
   // Two mount points inside the tree, one with a dot in its name: neither
   // is walked, with /e or without, and the summary says so.
   std::ofstream(drive_ + "/a.bak");
   const std::string outputPath = base_ + "/output";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      _exit(77);
-    }
-    for (const char* name : {"/usb", "/disk.img"}) {
-      fs::create_directories(drive_ + name);
-      if (mount("vume-test", (drive_ + name).c_str(), "tmpfs", 0, nullptr) !=
-          0) {
-        _exit(77);
-      }
-      std::ofstream(drive_ + name + "/x.bak");
-    }
+  const int status = WithMountsBelow({"usb", "disk.img"}, [&] {
     const int plain =
         RunWithoutTerminal(drive_, {"-n"}, "/dev/null", outputPath + "1");
     const int e =
         RunWithoutTerminal(drive_, {"-n", "/e"}, "/dev/null", outputPath + "2");
-    _exit(plain * 10 + e);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) {
-    GTEST_SKIP() << "this machine cannot mount in a private mount namespace";
-  }
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return plain * 10 + e;
+  });
+  if (status < 0) GTEST_SKIP() << kCannotMount;
+  EXPECT_EQ(status, 0);
   for (const char* run : {"1", "2"}) {
     const std::string output = ReadWholeFile(outputPath + run);
     EXPECT_NE(output.find("\n1 file would be deleted, 0 kept, 0 failed, 0 "
@@ -307,40 +341,6 @@ TEST_F(CommandLineRunTest, MountPointsPassedOverAreCountedInTheSummary) {
               std::string::npos)
         << output;
   }
-}
-
-TEST_F(CommandLineRunTest, AMountPointIsToldAsOne) {
-  fs::create_directories(drive_ + "/usb");
-  const std::string outputPath = base_ + "/output";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("vume-test", (drive_ + "/usb").c_str(), "tmpfs", 0, nullptr) !=
-            0) {
-      _exit(77);
-    }
-    std::ofstream(drive_ + "/usb/a.bak");
-    // The word alone, then as a path.
-    const int bare = RunWithoutTerminal(drive_, {"usb", "/b"}, "/dev/null",
-                                        outputPath + "1");
-    const int path = RunWithoutTerminal(drive_, {"usb/*.bak", "/b"},
-                                        "/dev/null", outputPath + "2");
-    _exit(bare * 10 + path);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) {
-    GTEST_SKIP() << "this machine cannot mount in a private mount namespace";
-  }
-  EXPECT_EQ(WEXITSTATUS(status), 22);
-  EXPECT_EQ(ReadWholeFile(outputPath + "1"),
-            "vume: 'usb': a mount point; vume never walks into another file "
-            "system\n");
-  EXPECT_EQ(ReadWholeFile(outputPath + "2"),
-            "vume: 'usb/*.bak': usb is a mount point; vume never walks into "
-            "another file system; nothing searched\n");
 }
 
 // The thousands of names a shell makes of a pattern are read with each
