@@ -1,8 +1,13 @@
 // The console of the back-end contract on a terminal: each call forwards
 // to the installed session's screen, keyboard and break pieces, and every
 // call that writes or reads a key acts on a recorded Ctrl-Break at its end.
+#include <string.h>
+
 #include "platform/backend.h"
+#include "platform/posix/command_line/command_arguments.h"
 #include "platform/posix/dos_view/dos_drive.h"
+#include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/dos_view/name_match.h"
 #include "platform/posix/files/shown_text.h"
 #include "platform/posix/process/console_break.h"
 #include "platform/posix/process/terminal_session.h"
@@ -38,6 +43,25 @@ posix::Console& TheConsole() {
   return session.console;
 }
 void ActOnBreak() { posix::ActOnBreak(Session()); }
+
+// Codes the core writes, with the stand-in of an extension the DOS side
+// could not hold shown as the extension asked for, in upper case as the
+// DOS side shows every extension.
+void DrawCodes(posix::ConsoleOutput& output, const uint8_t* codes,
+               TextSize count) {
+  const std::string& extension = posix::KeptHostExtension();
+  while (!extension.empty() && count != 0) {
+    const auto* standIn = static_cast<const uint8_t*>(
+        memchr(codes, posix::kExtensionStandIn, count));
+    if (standIn == nullptr) break;
+    const auto before = static_cast<TextSize>(standIn - codes);
+    output.DrawCodes(codes, before);
+    output.DrawHostText(posix::ShownText(posix::UpperCaseHostText(extension)));
+    codes = standIn + 1;
+    count = static_cast<TextSize>(count - before - 1);
+  }
+  output.DrawCodes(codes, count);
+}
 }  // namespace
 
 void ConsoleSetBreakChecking(bool on) { Session().breakChecking = on; }
@@ -51,7 +75,7 @@ void ConsoleSetTextAttr(uint8_t attr) {
 void ConsoleWriteChar(uint8_t code) { ConsoleWriteText(&code, 1); }
 
 void ConsoleWriteText(const uint8_t* codes, TextSize count) {
-  TheConsole().output.DrawCodes(codes, count);
+  DrawCodes(TheConsole().output, codes, count);
   posix::NoteWritten(Session(), codes, count);
   // A failure's result line ends here.
   if (count != 0 && codes[count - 1] == kLineFeed) {

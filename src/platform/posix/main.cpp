@@ -7,6 +7,7 @@
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/files/shown_text.h"
+#include "platform/posix/files/trash_moves.h"
 #include "platform/posix/process/stack_room.h"
 #include "platform/posix/process/standard_streams.h"
 #include "platform/posix/process/terminal_session.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     return ShowVersion();
   }
   PlaceDrive(request, drive);
+  if (!request.hostExtension.empty()) {
+    drive.LookForExtension(request.hostExtension);
+  }
   const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
   drive.RehearseDeletions(words.dryRun);
   drive.DeleteThroughSearches(posix::AsksForBatchMode(words));
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
   // All the console's and the process's state, as the drive's above.
   posix::TerminalSession session;
   posix::InstallTerminalSession(&session);
+  session.closeUncutActs = posix::CloseTrashMoves;
   // Handlers first, so no signal finds the terminal raw and unguarded.
   posix::InstallSignalHandlers();
   posix::PrepareWayOut();

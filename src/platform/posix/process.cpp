@@ -34,6 +34,7 @@ posix::SummaryDetails SummaryDetails() {
     details.protectedFiles = drive->leftBehind().protectedFiles;
     details.directoriesWithExtension =
         drive->leftBehind().directoriesWithExtension;
+    details.mountPoints = drive->leftBehind().mountPoints;
   }
   return details;
 }

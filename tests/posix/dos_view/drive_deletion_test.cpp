@@ -411,6 +411,88 @@ TEST_F(DriveTest, WithoutBirthTimesAFileIsToldByItsChangeTimeADirectoryByNone) {
   EXPECT_TRUE(Exists(OnDrive("sub/changed.bak")));
 }
 
+// Waits, a second at most, until the file system's clock is past time:
+// a file made then is born later than time.
+void WaitForTheClockToPass(const struct timespec& time) {
+  for (int waited = 0; waited < 1000; ++waited) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > time.tv_sec ||
+        (now.tv_sec == time.tv_sec && now.tv_nsec > time.tv_nsec)) {
+      return;
+    }
+    usleep(1000);
+  }
+}
+
+TEST_F(DriveTest, AFileWrittenUnderAListedNameAfterTheListingIsNeverTaken) {
+  // A batch run lists a directory, then shows and deletes its files one by
+  // one. Meanwhile the directory may move out of the drive (the search
+  // still holds it) and its files be written anew under the same names.
+  // What tells the new file from the one listed: its number (written
+  // before the old one went) or, where ext4 gives the number again, its
+  // birth time.
+  struct Case {
+    const char* name;
+    bool movedOut;
+    bool sameNumber;  // else: another number, and no birth times at all
+    bool toTheTrash;
+  };
+  const Case cases[] = {
+      {"in place, number given again", false, true, false},
+      {"in place, another number", false, false, false},
+      {"moved out, number given again", true, true, false},
+      {"moved out, another number", true, false, false},
+      {"moved out, to the trash", true, true, true},
+  };
+  drive_.DeleteThroughSearches(true);
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    posix::hostCalls.statx = kSystemCalls.statx;
+    const std::string dataHome = Outside("data");
+    if (c.toTheTrash) drive_.UseTrash(posix::TrashPlace{dataHome, geteuid()});
+    const std::string sub = "sub" + std::to_string(++index);
+    MakeDirectory(OnDrive(sub));
+    MakeFile(OnDrive(sub + "/a.bak"));
+    MakeFile(OnDrive(sub + "/b.bak"));
+    FindRecord search = {};
+    DosSetTransferAddress(&search);
+    ASSERT_EQ(DosFindFirst(("C:\\" + sub + "\\*.BAK").c_str(), kAttrArchive),
+              kDosOk);
+    struct timespec listed;
+    clock_gettime(CLOCK_REALTIME, &listed);
+    const std::string later =
+        search.name == std::string("a.bak") ? "b.bak" : "a.bak";
+    std::string directory = OnDrive(sub);
+    if (c.movedOut) {
+      directory = Outside(sub);
+      ASSERT_EQ(rename(OnDrive(sub).c_str(), directory.c_str()), 0);
+    }
+    WaitForTheClockToPass(listed);
+    const std::string file = directory + "/" + later;
+    shownInode = InodeOf(file);
+    if (c.sameNumber) {
+      ASSERT_EQ(unlink(file.c_str()), 0);
+      MakeFile(file);
+      writtenInode = InodeOf(file);
+      posix::hostCalls.statx = StatxWithTheNumberGivenAgain;
+    } else {
+      MakeFile(file + ".new");
+      ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
+      posix::hostCalls.statx = StatxWithoutBirthTimes;
+    }
+    if (DosFindNext() == kDosOk) {
+      EXPECT_NE(later, search.name) << "shown, though never listed";
+      EXPECT_NE(DosDeleteFile(("C:\\" + sub + "\\" + later).c_str()), kDosOk);
+    }
+    EXPECT_TRUE(Exists(file));
+    if (c.toTheTrash) {
+      EXPECT_FALSE(Exists(dataHome + "/Trash/info/" + later + ".trashinfo"));
+    }
+  }
+}
+
 TEST_P(SwapTest, NothingIsRefusedWithoutASwap) {
   EXPECT_FALSE(RefusedWith([] {}));
   EXPECT_FALSE(Exists(OnDrive("sub/x.bak")));

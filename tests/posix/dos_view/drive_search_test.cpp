@@ -185,11 +185,16 @@ TEST_F(DriveTest, PathsResolveByTheNamesShownAndOnlyInsideTheDrive) {
             kDosNoMoreFiles);  // so the run says the path is invalid
 }
 
-TEST_F(DriveTest, AnAliasShownMatchesThePatternAsTheNameItStandsFor) {
-  // a\.bak matches A?.BAK on its real name; its alias A_~1.BAK does not.
-  MakeFile(OnDrive("ab.bak"));
-  MakeFile(OnDrive("a\\.bak"));
-  EXPECT_EQ(NamesFound("C:\\A?.BAK"), std::vector<std::string>{"ab.bak"});
+TEST_F(DriveTest, ANameThatNeedsAnAliasMatchesByItsRealNameAlone) {
+  // Each real name matches; the DOS side cannot hold either whole, and
+  // the aliases it gets instead end in other extensions (or none).
+  MakeFile(OnDrive("back\\slash.b\xC3\xA9"));
+  MakeFile(OnDrive("long.b\xC3\xA9"));
+  for (const std::string& alias : NamesFound("C:\\*.B\x90")) {
+    EXPECT_EQ(DosDeleteFile(("C:\\" + alias).c_str()), kDosOk) << alias;
+  }
+  EXPECT_FALSE(Exists(OnDrive("back\\slash.b\xC3\xA9")));
+  EXPECT_FALSE(Exists(OnDrive("long.b\xC3\xA9")));
 }
 
 TEST_F(DriveTest, TheStartDirectoryLeadsWhereItWasTypedInUpperCase) {

@@ -56,4 +56,34 @@ TEST(HostNameMatch, NoExtensionMeansNoDot) {
         << c.pattern << " " << c.name;
   }
 }
+TEST(HostNameMatch, AStandInExtensionMatchesTheRealOneAsTyped) {
+  // The extension the DOS side holds as its stand-in, with the one the
+  // user typed: any length, any script, one letter-case rule.
+  struct StandInCase {
+    const char* typed;
+    const char* name;
+    bool matches;
+  };
+  const StandInCase cases[] = {
+      {"backup", "x.backup", true},
+      {"backup", "X.BACKUP", true},
+      {"backup", "x.backu", false},
+      {"backup", "x.backup~", false},
+      {"backup", "x.bac", false},
+      {"\xE2\x82\xAC", "w.\xE2\x82\xAC", true},  // €
+      {"\xE2\x82\xAC", "q.\xC2\xBF", false},     // ¿ is no €
+      {"\xE6\x96\x87", "z.\xC2\xBF", false},     // nor 文
+      {"\xE6\x96\x87", "z.\xE6\x96\x87", true},
+      {"b\xC3\xA9ta", "x.B\xC3\x89TA", true},  // é and É
+      {"back*", "x.backup", true},             // wildcards keep their sense
+      {"back*", "x.bac", false},
+  };
+  for (const StandInCase& c : cases) {
+    EXPECT_EQ(posix::HostPattern("*.\xFE", c.typed).Matches(c.name), c.matches)
+        << c.typed << " " << c.name;
+  }
+  // Standing for nothing, the code is the glyph it is (U+25A0).
+  EXPECT_TRUE(posix::HostPattern("*.\xFE").Matches("x.\xE2\x96\xA0"));
+  EXPECT_FALSE(posix::HostPattern("*.\xFE").Matches("x.backup"));
+}
 }  // namespace

@@ -34,12 +34,10 @@ TEST(TrashCan, AFileNeverReplacesOneThatTookItsNameAfterTheCheck) {
   std::ofstream(drive + "/a.bak") << "ours";
   const int driveFd = open(drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(driveFd, 0);
-  struct stat status;
-  ASSERT_EQ(fstat(driveFd, &status), 0);
   posix::TrashCan trash;
   std::string reason;
-  ASSERT_TRUE(trash.Open(posix::TrashPlace{base + "/data", geteuid()}, driveFd,
-                         status.st_dev, reason))
+  ASSERT_TRUE(
+      trash.Open(posix::TrashPlace{base + "/data", geteuid()}, driveFd, reason))
       << reason;
   posix::TrashEntry entry;
   ASSERT_TRUE(
@@ -53,6 +51,7 @@ TEST(TrashCan, AFileNeverReplacesOneThatTookItsNameAfterTheCheck) {
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(Contents(taken), "theirs");
   EXPECT_EQ(Contents(drive + "/a.bak"), "ours");
+  trash.Cancel(entry);
   close(driveFd);
   fs::remove_all(base);
 }

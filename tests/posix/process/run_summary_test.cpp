@@ -32,6 +32,11 @@ TEST(RunSummary, SaysWhatTheRunDidAndWhatItLeft) {
        Details{.protectedFiles = 3, .directoriesWithExtension = 1},
        "1 file deleted, 0 kept, 0 failed, 0 directories passed over; left: "
        "3 protected files, 1 directory with an extension (/e walks it)"},
+      {{0, 0, 0, 0},
+       "BAK",
+       Details{.directoriesWithExtension = 2, .mountPoints = 1},
+       "no files with the extension BAK; left: 2 directories with an "
+       "extension (/e walks them), 1 mount point (never walked)"},
       // Protected files matched: there were files with the extension.
       {{0, 0, 0, 0},
        "BAK",

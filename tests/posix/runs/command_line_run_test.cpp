@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,6 +84,37 @@ class CommandLineRunTest : public TemporaryDriveTest {
     EXPECT_EQ(FilesLeft(), expected) << output_;
     EXPECT_TRUE(fs::exists(base_ + "/outside/x.bak"));
   }
+
+  // Runs run in a child of its own, in a mount namespace of its own where
+  // a tmpfs holding x.bak is mounted at each of names below the start
+  // directory: run's result (the child's exit status), or -1 where the
+  // machine cannot mount.
+  int WithMountsBelow(const std::vector<std::string>& names,
+                      const std::function<int()>& run) const {
+    constexpr int kCannot = 77;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (unshare(CLONE_NEWNS) != 0 ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        _exit(kCannot);
+      }
+      for (const std::string& name : names) {
+        const std::string point = drive_ + "/" + name;
+        fs::create_directories(point);
+        if (mount("vume-test", point.c_str(), "tmpfs", 0, nullptr) != 0) {
+          _exit(kCannot);
+        }
+        std::ofstream(point + "/x.bak");
+      }
+      _exit(run());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status) == kCannot ? -1 : WEXITSTATUS(status);
+  }
+  static constexpr char kCannotMount[] =
+      "this machine cannot mount in a private mount namespace";
 
   std::string output_;
 };
@@ -170,7 +202,7 @@ TEST_F(CommandLineRunTest, RefusalsSayWhatTheWordIs) {
       {{"a.bak", "b.bak", "sub/x.bak"}, "'sub/x.bak': asks for other files"},
       // No byte of a word acts on the terminal.
       {{"-\x1b]2;OWNED\a.bak"}, "'-\\033]2;OWNED\\007.bak'"},
-      {{"\x1b[31m.html"}, "'\\033[31m.html'"},
+      {{"a.bak", "\x1b[31m.txt"}, "'\\033[31m.txt'"},
   };
   for (const Refused& c : cases) {
     Check(
@@ -268,37 +300,47 @@ TEST_F(CommandLineRunTest, RefusalsGoToStandardErrorEscaped) {
 // A start directory that is a mount point is told as one: vume never
 // walks into another file system. Run in a mount namespace of its own.
 TEST_F(CommandLineRunTest, AMountPointIsToldAsOne) {
-  fs::create_directories(drive_ + "/usb");
   const std::string outputPath = base_ + "/output";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("vume-test", (drive_ + "/usb").c_str(), "tmpfs", 0, nullptr) !=
-            0) {
-      _exit(77);
-    }
-    std::ofstream(drive_ + "/usb/a.bak");
+  const int status = WithMountsBelow({"usb"}, [&] {
     // The word alone, then as a path.
     const int bare = RunWithoutTerminal(drive_, {"usb", "/b"}, "/dev/null",
                                         outputPath + "1");
     const int path = RunWithoutTerminal(drive_, {"usb/*.bak", "/b"},
                                         "/dev/null", outputPath + "2");
-    _exit(bare * 10 + path);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) {
-    GTEST_SKIP() << "this machine cannot mount in a private mount namespace";
-  }
-  EXPECT_EQ(WEXITSTATUS(status), 22);
+    return bare * 10 + path;
+  });
+  if (status < 0) GTEST_SKIP() << kCannotMount;
+  EXPECT_EQ(status, 22);
   EXPECT_EQ(ReadWholeFile(outputPath + "1"),
             "vume: 'usb': a mount point; vume never walks into another file "
             "system\n");
   EXPECT_EQ(ReadWholeFile(outputPath + "2"),
             "vume: 'usb/*.bak': usb is a mount point; vume never walks into "
             "another file system; nothing searched\n");
+}
+
+TEST_F(CommandLineRunTest, MountPointsPassedOverAreCountedInTheSummary) {
+  // Two mount points inside the tree, one with a dot in its name: neither
+  // is walked, with /e or without, and the summary says so.
+  std::ofstream(drive_ + "/a.bak");
+  const std::string outputPath = base_ + "/output";
+  const int status = WithMountsBelow({"usb", "disk.img"}, [&] {
+    const int plain =
+        RunWithoutTerminal(drive_, {"-n"}, "/dev/null", outputPath + "1");
+    const int e =
+        RunWithoutTerminal(drive_, {"-n", "/e"}, "/dev/null", outputPath + "2");
+    return plain * 10 + e;
+  });
+  if (status < 0) GTEST_SKIP() << kCannotMount;
+  EXPECT_EQ(status, 0);
+  for (const char* run : {"1", "2"}) {
+    const std::string output = ReadWholeFile(outputPath + run);
+    EXPECT_NE(output.find("\n1 file would be deleted, 0 kept, 0 failed, 0 "
+                          "directories passed over; left: 2 mount points "
+                          "(never walked)\n"),
+              std::string::npos)
+        << output;
+  }
 }
 
 // The thousands of names a shell makes of a pattern are read with each
@@ -356,6 +398,38 @@ TEST_F(CommandLineRunTest, TheRealExtensionDecides) {
          tree,
          {"/b"},
          {"real.bak", "UPPER.BAK", "archive.tar.bak", "sub/y.BaK"}});
+}
+
+TEST_F(CommandLineRunTest, ExtensionsOfAnyLengthAndScriptMatchTheRealOne) {
+  // The extension the DOS side cannot hold whole is never shortened or
+  // replaced: .€ is no ¿, .orig no .ori, and a name that needs an alias
+  // (a backslash) is matched by its real name.
+  const std::vector<std::string> tree = {
+      "x.orig", "Y.ORIG", "x.ori", "x.orig~",  "c.backup",    "c.back",
+      "w.€",    "q.¿",    "z.文",  "sub/n.文", "sub/notes.¿", "back\\slash.bé",
+      "B.BÉ",   "b.be"};
+  Check({"four letters", tree, {".orig", "/b"}, {"x.orig", "Y.ORIG"}});
+  Check({"six letters", tree, {".BackUp", "/b"}, {"c.backup"}});
+  Check({"beyond code page 437", tree, {".€", "/b"}, {"w.€"}});
+  Check({"another script", tree, {".文", "/b"}, {"z.文", "sub/n.文"}});
+  Check({"inverted question mark itself",
+         tree,
+         {".¿", "/b"},
+         {"q.¿", "sub/notes.¿"}});
+  Check({"a name that needs an alias",
+         tree,
+         {".bé", "/b"},
+         {"back\\slash.bé", "B.BÉ"}});
+  EXPECT_NE(output_.find("slash.bé"), std::string::npos) << output_;
+  // Shown as asked for, in upper case as every extension is.
+  Check({"told by its name", tree, {".orig~", "-n"}, {}, 0});
+  EXPECT_NE(output_.find("with the extension \"ORIG~\""), std::string::npos)
+      << output_;
+  Check({"none found", tree, {".€€", "-n"}, {}, 0});
+  EXPECT_NE(output_.find("no files with the extension €€"), std::string::npos)
+      << output_;
+  // Batch mode still refuses wildcards, at any length.
+  Check({"wildcard", tree, {".back*", "/b"}, {}, 3});
 }
 
 TEST_F(CommandLineRunTest, LookAlikeExtensions) {
@@ -435,7 +509,11 @@ TEST_F(CommandLineRunTest, DirectoriesWithDotsAndBlanks) {
 TEST_F(CommandLineRunTest, RefusedCommandLinesTouchNothing) {
   const std::vector<std::string> tree = {"a.c", "b.h", "c.html", "d.bak"};
   Check({"words of several kinds", tree, {"a.c", "b.h", "/b"}, {}, 3});
-  Check({"long extension", {}, {".html", "/b"}, {}, 3});
+  Check({"no extension is so long",
+         {},
+         {"." + std::string(255, 'x'), "/b"},
+         {},
+         3});
   Check({"unknown option", {}, {"-x", "/b"}, {}, 3});
 }
 

@@ -4,6 +4,9 @@
 //
 //   VUME_TEST_FAIL_CALL=N    the Nth host call of the file layer fails
 //   VUME_TEST_FAIL_ERROR=E   with errno E (a number)
+//   VUME_TEST_SLOW_RENAME=1  a rename into the trash logs "renaming" and
+//                            then waits, ten seconds at most, until the
+//                            process ending on a signal waits for it
 //   VUME_TEST_LOG=path       receives "failed CALL E" when the failure is
 //                            made, "code C" for every DOS code other
 //                            than 0 and 18 the drive hands the DOS side,
@@ -21,12 +24,14 @@
 #include "platform/backend.h"
 #include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/files/host_calls.h"
+#include "platform/posix/files/trash_moves.h"
 
 namespace {
 long callsMade = 0;
 long failAt = 0;
 int failError = 0;
 int logFd = -1;
+bool slowRename = false;
 posix::HostCalls system;  // the calls the table held before
 
 void Log(const char* line, int length) {
@@ -95,9 +100,21 @@ ssize_t Write(int fd, const void* buffer, size_t size) {
 
 int RenameAt2(int fromDirFd, const char* from, int toDirFd, const char* to,
               unsigned flags) {
+  if (slowRename) {
+    Log("renaming\n", 9);
+    for (int waited = 0; waited < 10000 && !posix::TrashMoveAwaited();
+         ++waited) {
+      usleep(1000);
+    }
+  }
   return FailsNow("renameat2")
              ? -1
              : system.renameat2(fromDirFd, from, toDirFd, to, flags);
+}
+
+int FAccessAt(int dirFd, const char* path, int mode, int flags) {
+  return FailsNow("faccessat") ? -1
+                               : system.faccessat(dirFd, path, mode, flags);
 }
 
 // Before main: the table is constant-initialised, so it is already filled.
@@ -108,13 +125,17 @@ const bool installed = [] {
   if (log != nullptr) {
     logFd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   }
-  if (call == nullptr || error == nullptr) return false;
-  failAt = atol(call);
-  failError = atoi(error);
+  slowRename = getenv("VUME_TEST_SLOW_RENAME") != nullptr;
+  const bool failing = call != nullptr && error != nullptr;
+  if (!failing && !slowRename) return false;
+  if (failing) {
+    failAt = atol(call);
+    failError = atoi(error);
+  }
   system = posix::hostCalls;
-  posix::hostCalls = {OpenAt,   OpenAt2,  Statx, GetDents64,
-                      UnlinkAt, Close,    LSeek, FStatFs,
-                      MkdirAt,  CreateAt, Write, RenameAt2};
+  posix::hostCalls = {OpenAt, OpenAt2,   Statx,    GetDents64, UnlinkAt,
+                      Close,  LSeek,     FStatFs,  MkdirAt,    CreateAt,
+                      Write,  RenameAt2, FAccessAt};
   return true;
 }();
 

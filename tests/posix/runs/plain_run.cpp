@@ -1,6 +1,7 @@
 #include "runs/plain_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -49,6 +50,11 @@ pid_t StartWithoutTerminal(const PlainStart& start) {
   const struct rlimit size = {start.fileSizeLimit, start.fileSizeLimit};
   if (start.fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) {
     _exit(125);
+  }
+  if (start.user != static_cast<uid_t>(-1) &&
+      (setgroups(0, nullptr) != 0 || setgid(start.user) != 0 ||
+       setuid(start.user) != 0)) {
+    _exit(124);
   }
   ExecProgram(start.arguments, start.program);
 }

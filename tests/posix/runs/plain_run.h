@@ -25,6 +25,8 @@ struct PlainStart {
   std::vector<std::string> environment;  // "NAME=value" settings
   std::vector<int> ignored;              // signals ignored from the start
   rlim_t fileSizeLimit = 0;              // ulimit -f in bytes; 0: none
+  // The user (and group) it runs as, when not -1: the test must be root.
+  uid_t user = static_cast<uid_t>(-1);
 };
 // Starts it in a session of its own, with no descriptor but the three
 // standard ones; the child's process id.

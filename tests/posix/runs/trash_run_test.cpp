@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -238,6 +240,65 @@ TEST_F(TrashRunTest, ANameTheTrashHoldsInEitherHalfIsNeverTakenOrReplaced) {
             "left without its file");
 }
 
+TEST_F(TrashRunTest, ASignalDuringAMoveLeavesNoInfoFileWithoutItsFile) {
+  // The rename is slow (a busy or remote file system): the signal comes
+  // while it is under way, and the run ends only once the move has ended.
+  MakeFile(drive_ + "/a.bak", "kept whole");
+  const std::string log = base_ + "/log";
+  PlainStart start;
+  start.directory = drive_;
+  start.arguments = {"--trash", "/b"};
+  start.program = VUME_FAILING_PROGRAM;
+  start.output = base_ + "/output";
+  start.environment = {"VUME_TEST_SLOW_RENAME=1", "VUME_TEST_LOG=" + log};
+  const pid_t child = StartWithoutTerminal(start);
+  for (int waited = 0; waited < 10000 && ReadWholeFile(log).empty(); ++waited) {
+    usleep(1000);
+  }
+  ASSERT_EQ(ReadWholeFile(log), "renaming\n");
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const std::map<std::string, std::string> trashed = Trashed(trash_);
+  for (const auto& [name, path] : trashed) {
+    EXPECT_FALSE(name.starts_with("(no file)")) << name << " " << path;
+  }
+  // The file is in one place: where it was, or in the trash with its info.
+  EXPECT_NE(fs::exists(drive_ + "/a.bak"), trashed.count("a.bak") == 1);
+}
+
+TEST_F(TrashRunTest, AWalkStartedAboveTheTrashPassesItOver) {
+  // Started in the data directory, the walk reaches the trash: the files
+  // it holds (those there before, and those it just moved in) are the
+  // trash's own, passed over without a failure.
+  const std::string share = home_ + "/.local/share";
+  for (const bool trashBefore : {true, false}) {
+    SCOPED_TRACE(trashBefore ? "a trash there before" : "the trash made now");
+    fs::remove_all(share);
+    MakeFile(share + "/a.bak", "a");
+    MakeFile(share + "/app/b.bak", "b");
+    if (trashBefore) {
+      MakeFile(trash_ + "/files/old.bak", "old");
+      MakeFile(
+          trash_ + "/info/old.bak.trashinfo",
+          "[Trash Info]\nPath=/old.bak\nDeletionDate=2001-02-03T04:05:06\n");
+    }
+    const std::string output = base_ + "/output";
+    EXPECT_EQ(RunWithoutTerminal(share, {"--trash", "/b"}, "/dev/null", output),
+              0)
+        << ReadWholeFile(output);
+    EXPECT_NE(ReadWholeFile(output).find(
+                  "\n2 files moved to the trash, 0 kept, 0 failed"),
+              std::string::npos)
+        << ReadWholeFile(output);
+    const std::map<std::string, std::string> trashed = Trashed(trash_);
+    EXPECT_EQ(trashed.size(), trashBefore ? 3u : 2u);
+    EXPECT_EQ(trashed.at("a.bak"), share + "/a.bak");
+    EXPECT_EQ(trashed.at("b.bak"), share + "/app/b.bak");
+  }
+}
+
 TEST_F(TrashRunTest, ADryRunWithTheTrashRehearsesAndMakesNoTrash) {
   MakeFile(drive_ + "/a.bak");
   ASSERT_EQ(Run({"--trash", "-n"}), 0) << output_;
@@ -251,19 +312,16 @@ TEST_F(TrashRunTest, ADryRunWithTheTrashRehearsesAndMakesNoTrash) {
 }
 
 TEST_F(TrashRunTest, XdgDataHomeHoldsTheTrashButNeverItsOwnFiles) {
-  // The trash lies inside the tree walked: its files stay where they are.
+  // The trash lies inside the tree walked: its files stay where they are,
+  // passed over without a word.
   setenv("XDG_DATA_HOME", (drive_ + "/data").c_str(), 1);
   const std::string trash = drive_ + "/data/Trash";
   MakeFile(trash + "/files/old.bak", "trashed before");
   MakeFile(trash + "/info/old.bak.trashinfo",
            "[Trash Info]\nPath=/old.bak\nDeletionDate=2001-02-03T04:05:06\n");
   MakeFile(drive_ + "/a.bak");
-  EXPECT_EQ(Run({"--trash", "/b"}), 1) << output_;
-  EXPECT_NE(output_.find("./data/Trash/files/old.bak   \u00BB\u00BB\u00BB "
-                         "ERROR erasing this file! \u00AB\u00AB\u00AB  in "
-                         "the trash already\n"),
-            std::string::npos)
-      << output_;
+  EXPECT_EQ(Run({"--trash", "/b"}), 0) << output_;
+  EXPECT_EQ(output_.find("old.bak"), std::string::npos) << output_;
   EXPECT_EQ(Trashed(trash),
             (std::map<std::string, std::string>{{"old.bak", "/old.bak"},
                                                 {"a.bak", drive_ + "/a.bak"}}));
@@ -321,6 +379,30 @@ TEST_F(TrashRunTest, AReadOnlyTrashLeavesEveryFileWhereItIs) {
       << output_;
   EXPECT_TRUE(fs::exists(drive_ + "/a.bak"));
   EXPECT_TRUE(fs::exists(drive_ + "/b.bak"));
+}
+
+TEST_F(TrashRunTest, AFileUnderABindMountOfTheHomeFileSystemGoesToATrash) {
+  // The same device as the home trash, through another mount: no rename
+  // reaches the home trash from there, so the trash is the one of the
+  // bind mount's top directory.
+  if (!MayMount()) GTEST_SKIP() << kCannotMount;
+  const std::string tree = base_ + "/tree";
+  const std::string bound = base_ + "/bound";
+  MakeFile(tree + "/sub/a.bak", "through the bind mount");
+  fs::create_directory(bound);
+  Mount(tree.c_str(), bound, nullptr, MS_BIND);
+  const std::string output = base_ + "/output";
+  EXPECT_EQ(RunWithoutTerminal(bound + "/sub", {"--trash", "/b"}, "/dev/null",
+                               output),
+            0)
+      << ReadWholeFile(output);
+  const std::string trash = bound + "/.Trash-" + std::to_string(geteuid());
+  EXPECT_EQ(
+      Trashed(trash),
+      (std::map<std::string, std::string>{{"a.bak", bound + "/sub/a.bak"}}))
+      << ReadWholeFile(output);
+  EXPECT_EQ(ReadWholeFile(trash + "/files/a.bak"), "through the bind mount");
+  EXPECT_FALSE(fs::exists(trash_));
 }
 
 TEST_F(TrashRunTest, AFileOfAnotherFileSystemGoesToTheTrashOfItsTopDirectory) {
@@ -406,11 +488,12 @@ TEST_F(TrashRunTest, AMoveThatWouldCrossMountsLeavesTheFileAndNoInfo) {
     GTEST_SKIP() << "this machine cannot mount in a private mount namespace "
                     "(needs CAP_SYS_ADMIN), so no bind mount is made";
   }
-  // The drive is a bind mount of the home's own file system: the home
-  // trash is the one, yet no rename leaves the mount.
-  const std::string source = base_ + "/source";
-  MakeFile(source + "/a.bak", "stays");
-  Mount(source.c_str(), drive_, nullptr, MS_BIND);
+  // The home trash is a mount point of its own (a bind mount of itself):
+  // it is the trash for the drive's mount, yet no rename enters it.
+  fs::create_directories(trash_ + "/files");
+  fs::create_directories(trash_ + "/info");
+  Mount(trash_.c_str(), trash_, nullptr, MS_BIND);
+  MakeFile(drive_ + "/a.bak", "stays");
   EXPECT_EQ(Run({"--trash", "/b"}), 1) << output_;
   EXPECT_NE(output_.find("ERROR erasing this file! \u00AB\u00AB\u00AB  "
                          "Invalid cross-device link\n"),

@@ -7,6 +7,7 @@
 #include "platform/posix/command_line/command_words.h"
 #include "platform/posix/dos_view/dos_names.h"
 #include "platform/posix/dos_view/letter_case.h"
+#include "platform/posix/dos_view/name_match.h"
 #include "platform/posix/files/host_name.h"
 #include "platform/posix/files/host_reason.h"
 #include "platform/posix/files/shown_text.h"
@@ -19,11 +20,14 @@ constexpr uint8_t kInvertedQuestionMark = 0xA8;
 // What the DOS side holds of argument 1 and of an extension.
 constexpr size_t kStartPathCapacity = 64;
 constexpr size_t kExtensionCapacity = 3;
+// A Linux name has at most 255 bytes, a dot among them.
+constexpr size_t kLongestExtension = 254;
 constexpr char kDefaultExtension[] = "bak";
 constexpr char kHelpWord[] = "/?";
 
 std::string keptTail;
 bool keptHelp = false;
+std::string keptHostExtension;
 
 void AppendAsCp437(const std::string& utf8, std::string& tail) {
   for (size_t i = 0; i < utf8.size();) {
@@ -40,6 +44,18 @@ std::string AsCp437(const std::string& utf8) {
   std::string text;
   AppendAsCp437(utf8, text);
   return text;
+}
+
+// Whether the DOS side holds the extension whole: at most three
+// characters, each one code page 437 has.
+bool HeldWhole(const std::string& extension) {
+  size_t characters = 0;
+  for (size_t i = 0; i < extension.size(); ++characters) {
+    const HostCharacter character = ReadHostCharacter(extension, i);
+    if (!character.shown) return false;
+    i += character.length;
+  }
+  return characters <= kExtensionCapacity;
 }
 
 // What one operand asks for: the files with an extension in a directory
@@ -241,10 +257,10 @@ std::string ShownStart(const std::string& typed, const StartDirectory& start,
 
 // Why an extension cannot be asked for; empty when it can.
 std::string ExtensionProblem(const std::string& extension) {
-  const std::string shown = AsCp437(extension);
-  if (shown.size() > kExtensionCapacity) {
-    return "an extension has at most three characters";
+  if (extension.size() > kLongestExtension) {
+    return "longer than any file name's extension can be";
   }
+  const std::string shown = AsCp437(extension);
   for (const char c : shown) {
     if (static_cast<uint8_t>(c) <= ' ' || c == ':' || c == '.') {
       return "not an extension";
@@ -359,10 +375,17 @@ CommandRequest RequestFor(const Wanted& wanted, const std::string& typed,
     return Refuse(BatchModeRefusal(wanted.extension));
   }
   // Appended, not "." + a temporary: g++ 12 at -O3 warns wrongly (-Wrestrict)
-  // about the insert that operator+ makes of the latter.
+  // about the insert that operator+ makes of the latter. An extension the
+  // DOS side cannot hold whole is matched by the drive on the real one,
+  // never through a shortened or replaced form.
   std::string extension = ".";
-  extension += extensionCodes;
   CommandRequest request;
+  if (HeldWhole(wanted.extension)) {
+    extension += extensionCodes;
+  } else {
+    extension.push_back(static_cast<char>(kExtensionStandIn));
+    request.hostExtension = wanted.extension;
+  }
   request.shownStart = ShownStart(wanted.directory, start, location);
   if (wanted.directory.empty()) {
     request.tail = JoinTail(extension, words.switches);
@@ -434,8 +457,11 @@ std::string CommandTailFrom(int argc, const char* const* argv) {
 void KeepRequest(const CommandRequest& request) {
   keptTail = request.tail.substr(0, kCommandTailCapacity);
   keptHelp = request.help;
+  keptHostExtension = request.hostExtension;
 }
 }  // namespace posix
+
+const std::string& posix::KeptHostExtension() { return keptHostExtension; }
 
 const std::string& posix::KeptCommandTail() { return keptTail; }
 

@@ -28,6 +28,9 @@ struct CommandRequest {
   // cannot be searched.
   uint8_t refusalStatus = 3;
   std::string tail;  // code page 437
+  // The extension asked for (UTF-8, without its dot) when the DOS side
+  // cannot hold it whole: the tail holds kExtensionStandIn in its place.
+  std::string hostExtension;
   Drive drive = Drive::kKeep;
   std::string driveHostPath;
   // When the tail names the start directory: its names as the DOS side
@@ -56,4 +59,6 @@ std::string CommandTailFrom(int argc, const char* const* argv);
 void KeepRequest(const CommandRequest& request);
 const std::string& KeptCommandTail();
 bool KeptHelpRequest();
+// The request's hostExtension.
+const std::string& KeptHostExtension();
 }  // namespace posix

@@ -43,6 +43,13 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
   return (attributes & kAttributesThatMustBeAsked & ~asked) != 0;
 }
 
+// Whether the listing's numbers are the file system's own, as far as the
+// number it gives "." tells (a listing without "." is taken at its word).
+void NoteWhoseInodes(DirectoryListing& listing, const HostFacts& directory) {
+  listing.ownInodes =
+      listing.selfInode == 0 || listing.selfInode == directory.inode;
+}
+
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 }  // namespace
 
@@ -81,9 +88,11 @@ void DosDrive::Unmount() {
 }
 
 // Whether the entry at position, whose real name matches the search's
-// pattern (NextMatch asks that first of every entry), is shown as matching
-// it: an alias may end in an extension the real name does not have
-// (data.bakery is DATABA~1.BAK), so it must match as well, never instead.
+// pattern (NextMatch asks that first of every entry), can be shown: by its
+// name, or by an alias where the DOS side cannot hold the name. The real
+// name alone decides the match; an alias only carries it to the DOS side
+// and back (the user is shown the real name), so an alias's own extension
+// (data.bakery is DATABA~1.BAK, back\slash.bé BACKSL~1.BÉ) never counts.
 bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   if (search.dotEntries && position < 2) {
     shown = DotName(position);
@@ -97,8 +106,7 @@ bool DosDrive::Matches(Search& search, uint32_t position, std::string& shown) {
   } else {
     shown = names_.ShownName(hostName, TableOf(search), alias);
   }
-  return !shown.empty() &&
-         (!alias || DosNameMatches(search.pattern.c_str(), shown.c_str()));
+  return !shown.empty();
 }
 
 // Reads the search's pattern for host names, for "." and "..", and for
@@ -113,7 +121,7 @@ void DosDrive::ReadPattern(Search& search) {
     if (read.size() == kPatternsKept || !memo_.on) read.clear();
     PatternReading& added = read.emplace_back();
     added.pattern = search.pattern;
-    added.host = HostPattern(search.pattern);
+    added.host = HostPattern(search.pattern, hostExtension_);
     for (uint32_t dot = 0; dot < 2; ++dot) {
       added.dotMatches[dot] =
           DosNameMatches(search.pattern.c_str(), DotName(dot));
@@ -159,6 +167,10 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
   entry = ClassByType(hostName, type);
   attributes = AttributesOf(entry);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
+  if (entry.kind == EntryClass::Kind::kDirectory &&
+      IsTheTrash(search, hostName)) {
+    return Verdict::kExclude;
+  }
   if (entry.complete) return Verdict::kShow;
   if (type == DT_DIR && OpenToExamine(search, hostName)) {
     return Verdict::kShow;
@@ -174,13 +186,35 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
     failure = SearchFailure(errno, search.hostPath);
     return Verdict::kFail;
   }
+  // The entry listed under the name is gone, and another came after the
+  // listing: it is no entry of this search.
+  const DirectoryListing& listing = *search.listing;
+  if (!S_ISDIR(facts.mode) &&
+      !HeldByListing(facts,
+                     ListedEntry{listing.ownInodes ? listing.inodes[index] : 0,
+                                 listing.readAt})) {
+    return Verdict::kGone;
+  }
   entry = ClassByFacts(hostName, facts, tree_);
   attributes = AttributesOf(entry);
   if (Excluded(attributes, search.attributes)) return Verdict::kExclude;
+  if (type == DT_UNKNOWN && entry.kind == EntryClass::Kind::kDirectory &&
+      IsTheTrash(search, hostName)) {
+    return Verdict::kExclude;
+  }
   if (MayBeShownForDeletion(entry)) {
     search.shown->files[hostName] = IdentityOf(facts);
   }
   return Verdict::kShow;
+}
+
+// Whether the subdirectory hostName of the search's directory is the trash
+// files go to, or lies in it: a walk started above the trash passes it over.
+bool DosDrive::IsTheTrash(const Search& search, const std::string& hostName) {
+  const std::string& trash = removal_.TrashPath();
+  if (trash.empty()) return false;
+  JoinHostPathInto(hostPathScratch_, search.hostPath, hostName);
+  return InTrash(hostPathScratch_, trash, tree_);
 }
 
 // A subdirectory is examined by its name; the walk then searches it next,
@@ -246,6 +280,17 @@ void DosDrive::CountIfProtected(const Search& search, const EntryClass& entry) {
   }
 }
 
+// A directory a search for directories met behind a mount point (or of
+// another file system), which no walk enters. Each search for directories
+// of a walk lists a directory once.
+void DosDrive::CountIfMountPoint(const Search& search,
+                                 const EntryClass& entry) {
+  if ((search.attributes & kAttrDirectory) != 0 &&
+      entry.kind == EntryClass::Kind::kDirectory && entry.elsewhere) {
+    ++left_.mountPoints;
+  }
+}
+
 // A directory on the drive, not hidden, that a search for directories
 // without an extension passed over for its extension alone.
 void DosDrive::CountIfDirectoryWithExtension(Search& search,
@@ -261,12 +306,13 @@ void DosDrive::CountIfDirectoryWithExtension(Search& search,
       !SplitAtLastDot(hostName).hasExtension) {
     return;
   }
-  // Mount points are never walked, /e or not.
+  // Mount points are never walked, /e or not: counted as such.
   HostFacts facts;
   const int dirFd = searches_.DirectoryFd(search);
   if (dirFd >= 0 && tree_.EntryFacts(dirFd, hostName, facts) &&
-      S_ISDIR(facts.mode) && tree_.IsOnDrive(facts)) {
-    ++left_.directoriesWithExtension;
+      S_ISDIR(facts.mode)) {
+    ++(tree_.IsOnDrive(facts) ? left_.directoriesWithExtension
+                              : left_.mountPoints);
   }
 }
 
@@ -301,6 +347,7 @@ uint16_t DosDrive::NextMatch(FindRecord& record) {
         Examine(*search, current, entry, attributes, failure);
     if (verdict == Verdict::kExclude || verdict == Verdict::kShow) {
       CountIfProtected(*search, entry);
+      CountIfMountPoint(*search, entry);
     }
     if (verdict == Verdict::kExclude || verdict == Verdict::kGone) continue;
     if (verdict == Verdict::kFail) {
@@ -380,9 +427,12 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
   if (!tree_.ListDirectory(directory.fd.get(), *listing)) return false;
   if (directory.byName && (listing->selfInode != facts.inode ||
                            facts.device != tree_.RootDevice())) {
-    return tree_.OpenFacts(directory.fd.get(), facts);
+    if (!tree_.OpenFacts(directory.fd.get(), facts)) return false;
+    NoteWhoseInodes(*listing, facts);
+    return true;
   }
   CompareSelfInode(*listing, facts);
+  NoteWhoseInodes(*listing, facts);
   // Listings handed on from search to search are kept nowhere else: the
   // one search that reads the directory again takes its listing from the
   // search before.

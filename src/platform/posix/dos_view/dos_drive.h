@@ -78,6 +78,13 @@ class DosDrive {
     searches_.HandOnListings(on);
     shown_.KeepOnlyTheLast(on);
   }
+  // The extension the run looks for when the DOS side cannot hold it
+  // whole (UTF-8, as typed, without its dot): a pattern whose extension
+  // is kExtensionStandIn matches names by it.
+  void LookForExtension(std::string hostExtension) {
+    hostExtension_ = std::move(hostExtension);
+    memo_.patternsRead.clear();
+  }
   // Files go to the user's trash at place instead, each checked as a
   // deletion is: kDosMovedToTrash.
   void UseTrash(const TrashPlace& place) { removal_.UseTrash(place); }
@@ -103,6 +110,9 @@ class DosDrive {
     // passed over for their extension, which a search for all ("*.*")
     // would have found: the walk enters them with /e.
     uint32_t directoriesWithExtension = 0;
+    // Mount points (and directories of other file systems) a search for
+    // directories met: never walked.
+    uint32_t mountPoints = 0;
   };
   const LeftBehind& leftBehind() const { return left_; }
 
@@ -130,6 +140,7 @@ class DosDrive {
   void ReadPattern(Search& search);
   Verdict Examine(Search& search, uint32_t position, EntryClass& entry,
                   uint8_t& attributes, uint16_t& failure);
+  bool IsTheTrash(const Search& search, const std::string& hostName);
   bool ExamineDirectory(const Search& search, int dirFd,
                         const std::string& hostName, HostFacts& facts);
   bool OpenToExamine(const Search& search, const std::string& hostName);
@@ -151,6 +162,7 @@ class DosDrive {
   bool ReadListing(const OpenedDirectory& directory, HostFacts& facts,
                    SharedListing& listing);
   void CountIfProtected(const Search& search, const EntryClass& entry);
+  void CountIfMountPoint(const Search& search, const EntryClass& entry);
   void CountIfDirectoryWithExtension(Search& search, uint32_t position);
   uint16_t HostEntryOf(const char* path, std::string& hostPath,
                        std::string& hostName);
@@ -266,6 +278,7 @@ class DosDrive {
   std::string shownStart_ = ".";
   size_t startLevels_ = 0;
   bool deleteThroughSearches_ = false;
+  std::string hostExtension_;
   LeftBehind left_;
 };
 

@@ -19,6 +19,23 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+std::string UpperCaseHostText(std::string_view utf8) {
+  std::string upper;
+  for (size_t i = 0; i < utf8.size();) {
+    const HostCharacter character = ReadHostCharacter(utf8, i);
+    if (character.shown) {
+      char bytes[4];
+      const int length = CodePage437ToUtf8(
+          static_cast<uint8_t>(FoldedCode(character.code)), bytes);
+      upper.append(bytes, static_cast<size_t>(length));
+    } else {
+      upper.append(utf8.substr(i, character.length));
+    }
+    i += character.length;
+  }
+  return upper;
+}
+
 void FoldedCharacters(std::string_view utf8, std::vector<uint32_t>& folded) {
   folded.clear();
   for (size_t i = 0; i < utf8.size();) {

@@ -24,6 +24,9 @@ void FoldedCharacters(std::string_view utf8, std::vector<uint32_t>& folded);
 uint32_t FoldedCode(uint8_t code);
 // Whether two UTF-8 names are the same in any letter case.
 bool SameNameInAnyCase(std::string_view a, std::string_view b);
+// UTF-8 text with every character code page 437 has folded to upper case
+// as FoldedCode folds it, and every other one (or byte) as it is.
+std::string UpperCaseHostText(std::string_view utf8);
 // text with every byte folded to upper case as FoldedCode folds it: for
 // text of the DOS side (aliases, switches), where a byte is a character.
 std::string UpperCase(std::string_view text);

@@ -11,11 +11,11 @@ namespace posix {
 namespace {
 // Whether pattern (one part of a DOS pattern, folded) matches the folded
 // characters of a part of a host name.
-bool FoldedPartMatches(std::string_view pattern,
+bool FoldedPartMatches(const std::vector<uint32_t>& pattern,
                        const std::vector<uint32_t>& name) {
   size_t at = 0;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    const uint8_t wanted = static_cast<uint8_t>(pattern[i]);
+    const uint32_t wanted = pattern[i];
     if (wanted == '*') return true;
     if (wanted == '?') {
       if (at < name.size())
@@ -28,8 +28,8 @@ bool FoldedPartMatches(std::string_view pattern,
   return at == name.size();
 }
 
-bool IsPrintableAscii(std::string_view part) {
-  for (const char c : part) {
+bool IsPrintableAscii(const std::vector<uint32_t>& folded) {
+  for (const uint32_t c : folded) {
     if (c < 0x20 || c > 0x7E) return false;
   }
   return true;
@@ -38,37 +38,51 @@ bool IsPrintableAscii(std::string_view part) {
 // A part whose bytes fold to an ASCII literal's: a byte that is not
 // printable ASCII (a byte of a longer UTF-8 form among them) never folds to
 // one, so the bytes are compared as they are, undecoded.
-bool AsciiLiteralMatches(const std::string& folded, std::string_view part) {
+bool AsciiLiteralMatches(const std::vector<uint32_t>& folded,
+                         std::string_view part) {
   if (part.size() != folded.size()) return false;
   for (size_t i = 0; i < part.size(); ++i) {
-    if (FoldedCode(static_cast<uint8_t>(part[i])) !=
-        static_cast<uint8_t>(folded[i])) {
-      return false;
-    }
+    if (FoldedCode(static_cast<uint8_t>(part[i])) != folded[i]) return false;
   }
   return true;
 }
 }  // namespace
 
+void HostPattern::NoteWhatKind(Part& read) {
+  bool wildcards = false;
+  for (const uint32_t c : read.folded) wildcards |= c == '*' || c == '?';
+  read.any = !read.folded.empty() && read.folded[0] == '*';
+  read.asciiLiteral = !wildcards && IsPrintableAscii(read.folded);
+}
+
 HostPattern::Part HostPattern::ReadPart(std::string_view part) {
   Part read;
   for (const char c : part) {
-    // A pattern character folds to a code page 437 code, which is below
-    // 256: every folded code fits a byte.
-    read.folded.push_back(
-        static_cast<char>(FoldedCode(static_cast<uint8_t>(c))));
+    read.folded.push_back(FoldedCode(static_cast<uint8_t>(c)));
   }
-  read.any = !part.empty() && part[0] == '*';
-  read.asciiLiteral = part.find_first_of("*?") == std::string_view::npos &&
-                      IsPrintableAscii(part);
+  NoteWhatKind(read);
   return read;
 }
 
-HostPattern::HostPattern(std::string_view pattern) {
+// A part typed on the host: its characters folded as a name's are, so
+// that one beyond code page 437 matches only itself.
+HostPattern::Part HostPattern::ReadHostPart(std::string_view utf8) {
+  Part read;
+  FoldedCharacters(utf8, read.folded);
+  NoteWhatKind(read);
+  return read;
+}
+
+HostPattern::HostPattern(std::string_view pattern,
+                         std::string_view hostExtension) {
   const size_t dot = pattern.find('.');
   name_ = ReadPart(pattern.substr(0, dot));
   hasExtension_ = dot != std::string_view::npos && dot + 1 < pattern.size();
-  if (hasExtension_) extension_ = ReadPart(pattern.substr(dot + 1));
+  if (!hasExtension_) return;
+  const std::string_view extension = pattern.substr(dot + 1);
+  const bool standIn = !hostExtension.empty() && extension.size() == 1 &&
+                       static_cast<uint8_t>(extension[0]) == kExtensionStandIn;
+  extension_ = standIn ? ReadHostPart(hostExtension) : ReadPart(extension);
 }
 
 // One part of the pattern against one part of a host name. A part that

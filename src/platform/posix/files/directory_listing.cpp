@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <string.h>
+#include <time.h>
 
 #include "platform/posix/files/host_calls.h"
 
@@ -29,8 +30,13 @@ bool ReadDirectory(int dirFd, DirectoryListing& listing) {
   std::vector<std::string>& names = listing.names;
   size_t count = 0;
   listing.types.clear();
+  listing.inodes.clear();
   listing.removed.clear();
   listing.selfInode = 0;
+  listing.ownInodes = true;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  listing.readAt = Timestamp{now.tv_sec, static_cast<uint32_t>(now.tv_nsec)};
   for (;;) {
     const ssize_t got = hostCalls.getdents64(dirFd, buffer, sizeof buffer);
     if (got <= 0) {
@@ -42,6 +48,7 @@ bool ReadDirectory(int dirFd, DirectoryListing& listing) {
     const size_t roomFor = count + static_cast<size_t>(got) / 24;
     names.reserve(roomFor);
     listing.types.reserve(roomFor);
+    listing.inodes.reserve(roomFor);
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
       at += entry->d_reclen;
@@ -56,6 +63,7 @@ bool ReadDirectory(int dirFd, DirectoryListing& listing) {
         }
         ++count;
         listing.types.push_back(entry->d_type);
+        listing.inodes.push_back(entry->d_ino);
       }
     }
   }

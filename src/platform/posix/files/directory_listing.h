@@ -8,10 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/files/host_facts.h"
+
 namespace posix {
 struct DirectoryListing {
   std::vector<std::string> names;
-  std::vector<uint8_t> types;  // d_type: DT_REG, DT_DIR, ... or DT_UNKNOWN
+  std::vector<uint8_t> types;    // d_type: DT_REG, DT_DIR, ... or DT_UNKNOWN
+  std::vector<uint64_t> inodes;  // d_ino: the inode number each was listed by
+  // The clock (fine-grained) right before the read began: every entry
+  // listed was born no later.
+  Timestamp readAt;
+  // Whether the numbers listed are the file system's own, as a status
+  // gives them: false once the directory lists "." by another number than
+  // its status gives it (as some FUSE and overlay file systems do).
+  bool ownInodes = true;
   // The inode number the directory lists "." with, 0 when it lists none:
   // it tells which directory was read without a status of its own.
   uint64_t selfInode = 0;

@@ -1,8 +1,12 @@
 #include "platform/posix/files/entry_rules.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/posix/files/host_calls.h"
 #include "platform/posix/files/host_name.h"
 
 namespace posix {
@@ -27,8 +31,8 @@ bool IsReadOnly(const HostFacts& facts, const HostUser& user) {
   return (facts.mode & S_IWUSR) == 0 || !MayWrite(facts, user);
 }
 
-// Whether the directory at hostPath lies in the trash itself: its files
-// are the trash's, never to be moved within it.
+}  // namespace
+
 bool InTrash(const std::string& hostPath, const std::string& trash,
              const HostTree& tree) {
   if (trash.empty()) return false;
@@ -36,7 +40,6 @@ bool InTrash(const std::string& hostPath, const std::string& trash,
   return directory.compare(0, trash.size(), trash) == 0 &&
          (directory.size() == trash.size() || directory[trash.size()] == '/');
 }
-}  // namespace
 
 EntryClass ClassByType(std::string_view name, uint8_t type) {
   EntryClass entry;
@@ -73,6 +76,11 @@ EntryClass ClassByFacts(std::string_view name, const HostFacts& facts,
 
 bool MayBeShownForDeletion(const EntryClass& entry) {
   return entry.kind == EntryClass::Kind::kPlainFile && !entry.elsewhere;
+}
+
+bool HeldByListing(const HostFacts& facts, const ListedEntry& listed) {
+  if (listed.inode != 0 && facts.inode != listed.inode) return false;
+  return !facts.birthKnown || facts.birth <= listed.listedAt;
 }
 
 bool NeverGoes(const EntryClass& entry) {
@@ -122,5 +130,25 @@ Refusal MayGo(const DeletionCandidate& candidate, const HostTree& tree) {
     return {Kind::kDenied, "in the trash already"};
   }
   return {Kind::kNone, ""};
+}
+
+int UnlinkWouldFail(int dirFd, const HostFacts& directory,
+                    const HostFacts& file, const HostUser& user) {
+  // Search and write permission on the directory for the effective user:
+  // the kernel also answers EROFS for a read-only mount and EPERM for an
+  // immutable directory here.
+  if (hostCalls.faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    return errno;
+  }
+  // Nothing is removed from an append-only directory, nor is an immutable
+  // or append-only file removed.
+  if (directory.appendOnly || file.immutable || file.appendOnly) return EPERM;
+  // A sticky directory: only the file's owner, the directory's, or root.
+  const bool sticky = (directory.mode & S_ISVTX) != 0;
+  if (sticky && user.user != 0 && user.user != file.ownerId &&
+      user.user != directory.ownerId) {
+    return EPERM;
+  }
+  return 0;
 }
 }  // namespace posix

@@ -41,6 +41,25 @@ EntryClass ClassByFacts(std::string_view name, const HostFacts& facts,
 // A file a search that shows it records as shown: one a deletion may then
 // be asked for. Only a plain file on the drive.
 bool MayBeShownForDeletion(const EntryClass& entry);
+// The entry a directory's listing held under a name.
+struct ListedEntry {
+  // The inode number it was listed by; 0 when the listing's numbers are
+  // not the file system's own.
+  uint64_t inode = 0;
+  Timestamp listedAt;  // when the listing was read
+};
+// Whether facts, taken after the listing was read, are of the entry it
+// held: listed by the same number, and born no later than the listing
+// where the file system records births. A file written under a listed
+// name afterwards (the directory moved elsewhere meanwhile, or not) was
+// never in the listing, and nothing is shown or deleted through it.
+bool HeldByListing(const HostFacts& facts, const ListedEntry& listed);
+// Whether the directory at hostPath (below the root) lies in the trash,
+// the host's absolute path of its own directory ("" for none): its files
+// are the trash's, never moved within it, and a walk that reaches the
+// trash passes it over.
+bool InTrash(const std::string& hostPath, const std::string& trash,
+             const HostTree& tree);
 // A file a search for files matches that never goes by design: hidden,
 // read-only, no plain file, or on another file system.
 bool NeverGoes(const EntryClass& entry);
@@ -73,4 +92,10 @@ struct Refusal {
 
 // The refusal of a deletion of candidate; kind kNone when the file may go.
 Refusal MayGo(const DeletionCandidate& candidate, const HostTree& tree);
+
+// For a dry run, which must fail where the unlink would: the error the
+// host would refuse to remove file from the directory dirFd with
+// (directory: its facts), as the kernel decides it; 0 when it would not.
+int UnlinkWouldFail(int dirFd, const HostFacts& directory,
+                    const HostFacts& file, const HostUser& user);
 }  // namespace posix

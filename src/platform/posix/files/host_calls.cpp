@@ -22,7 +22,7 @@ int CreateAt(int dirFd, const char* path, int flags, mode_t mode) {
 }
 }  // namespace
 
-HostCalls hostCalls = {OpenAt,   OpenAt2,  statx, getdents64,
-                       unlinkat, close,    lseek, fstatfs,
-                       mkdirat,  CreateAt, write, renameat2};
+HostCalls hostCalls = {OpenAt, OpenAt2,   statx,    getdents64, unlinkat,
+                       close,  lseek,     fstatfs,  mkdirat,    CreateAt,
+                       write,  renameat2, faccessat};
 }  // namespace posix

@@ -27,6 +27,9 @@ struct HostCalls {
   ssize_t (*write)(int fd, const void* buffer, size_t size);
   int (*renameat2)(int fromDirFd, const char* from, int toDirFd, const char* to,
                    unsigned flags);
+  // Whether the user may do what mode asks (W_OK, X_OK) at path, as the
+  // kernel decides it: for a dry run, which unlinks nothing.
+  int (*faccessat)(int dirFd, const char* path, int mode, int flags);
 };
 
 extern HostCalls hostCalls;

@@ -13,10 +13,19 @@ namespace posix {
 namespace {
 constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID |
                                   STATX_GID | STATX_INO | STATX_CTIME |
-                                  STATX_MTIME | STATX_BTIME;
+                                  STATX_MTIME | STATX_BTIME | STATX_MNT_ID;
+
+uint64_t MountIdOf(const struct statx& status) {
+  return (status.stx_mask & STATX_MNT_ID) != 0 ? status.stx_mnt_id : 0;
+}
 
 Timestamp TimeOf(const struct statx_timestamp& time) {
   return Timestamp{time.tv_sec, time.tv_nsec};
+}
+
+bool HasAttribute(const struct statx& status, uint64_t attribute) {
+  return (status.stx_attributes_mask & attribute) != 0 &&
+         (status.stx_attributes & attribute) != 0;
 }
 
 void TakeFacts(const struct statx& status, HostFacts& facts) {
@@ -27,10 +36,12 @@ void TakeFacts(const struct statx& status, HostFacts& facts) {
   facts.groupId = status.stx_gid;
   facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
   facts.inode = status.stx_ino;
+  facts.mountId = MountIdOf(status);
   facts.birthKnown = (status.stx_mask & STATX_BTIME) != 0;
   facts.birth = facts.birthKnown ? TimeOf(status.stx_btime) : Timestamp();
-  facts.mountRoot = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-                    (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  facts.mountRoot = HasAttribute(status, STATX_ATTR_MOUNT_ROOT);
+  facts.immutable = HasAttribute(status, STATX_ATTR_IMMUTABLE);
+  facts.appendOnly = HasAttribute(status, STATX_ATTR_APPEND);
 }
 }  // namespace
 

@@ -28,7 +28,13 @@ struct HostFacts {
   uint32_t groupId = 0;
   uint64_t device = 0;
   uint64_t inode = 0;
+  // The mount it is reached through (a bind mount is a mount of its own
+  // on the same device); 0 where the kernel does not tell.
+  uint64_t mountId = 0;
   bool mountRoot = false;
+  // chattr +i and +a: no name of it may be removed, by anyone.
+  bool immutable = false;
+  bool appendOnly = false;
   bool birthKnown = false;  // the file system records birth times
   Timestamp birth;
   // The identity is the file's own: no later file can be given it (see

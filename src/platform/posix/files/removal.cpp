@@ -63,7 +63,7 @@ RemovalResult Removal::Remove(const RemovalTarget& target) {
   }
   if (Refused(result, Check(target, result, file, kNoTrash))) return result;
   if (rehearse_) {
-    result.outcome = RemovalResult::Outcome::kRehearsed;
+    Rehearse(target, dirFd, file, result);
     return result;
   }
   if (useTrash_) {
@@ -79,14 +79,43 @@ RemovalResult Removal::Remove(const RemovalTarget& target) {
   return result;
 }
 
+// What the batch run would meet besides the rules: the host refusing the
+// unlink (or the move), or no trash to move the file into. A file that
+// would fail is told as failing, with the reason the batch run would give.
+void Removal::Rehearse(const RemovalTarget& target, int dirFd,
+                       const HostFacts& file, RemovalResult& result) {
+  HostFacts directory;
+  if (!tree_.OpenFacts(dirFd, directory)) {
+    Fail(result, errno, "delete", target, "");
+    return;
+  }
+  if (useTrash_) {
+    if (!trashTold_) {
+      trashTold_ = true;
+      trashUsable_ =
+          trash_.CouldOpen(trashPlace_, tree_.RootFd(), trashProblem_);
+      trashError_ = errno;
+    }
+    if (!trashUsable_) {
+      Fail(result, trashError_, "open the trash for", target, trashProblem_);
+      return;
+    }
+  }
+  const int error = UnlinkWouldFail(dirFd, directory, file, tree_.User());
+  if (error != 0) {
+    Fail(result, error, "delete", target, "");
+    return;
+  }
+  result.outcome = RemovalResult::Outcome::kRehearsed;
+}
+
 // The trash opened, the rules asked again now that it is known, its info
 // file written, then the last check, then the move: a failure at any step
 // leaves the file where it is and no info file behind.
 void Removal::MoveToTrash(const RemovalTarget& target, int dirFd,
                           const HostFacts& file, RemovalResult& result) {
   std::string reason;
-  if (!trash_.IsOpen() &&
-      !trash_.Open(trashPlace_, tree_.RootFd(), tree_.RootDevice(), reason)) {
+  if (!trash_.IsOpen() && !trash_.Open(trashPlace_, tree_.RootFd(), reason)) {
     Fail(result, errno, "open the trash for", target, std::move(reason));
     return;
   }

@@ -1,8 +1,8 @@
 // Taking away one file a search showed, as the user asked: its directory
 // and the file examined as they stand now, then the entry rules, then,
-// only where those let it go, a rehearsal for a dry run, the move into the
-// trash, or the unlink. Nothing comes between the last check and the act
-// that takes the file.
+// only where those let it go, a rehearsal for a dry run (which fails where
+// the host would refuse), the move into the trash, or the unlink. Nothing comes
+// between the last check and the act that takes the file.
 #pragma once
 
 #include <string>
@@ -61,8 +61,15 @@ class Removal {
   void UseTrash(const TrashPlace& place) {
     trashPlace_ = place;
     useTrash_ = true;
+    homeTrashPath_ = HomeTrashPath(place);
   }
   bool UsesTrash() const { return useTrash_; }
+  // The trash's own directory (the host's absolute path) while files go
+  // there: the one opened, or before that the home trash where it stands
+  // already; "" for none.
+  const std::string& TrashPath() const {
+    return trash_.IsOpen() ? trash_.Path() : homeTrashPath_;
+  }
 
   RemovalResult Remove(const RemovalTarget& target);
 
@@ -76,11 +83,19 @@ class Removal {
   static bool Refused(RemovalResult& result, const Refusal& refusal);
   void MoveToTrash(const RemovalTarget& target, int dirFd,
                    const HostFacts& file, RemovalResult& result);
+  void Rehearse(const RemovalTarget& target, int dirFd, const HostFacts& file,
+                RemovalResult& result);
 
   HostTree& tree_;
   bool rehearse_ = false;
   bool useTrash_ = false;
   TrashPlace trashPlace_;
+  std::string homeTrashPath_;
   TrashCan trash_;
+  // A dry run tells once whether the trash could be used.
+  bool trashTold_ = false;
+  bool trashUsable_ = false;
+  int trashError_ = 0;
+  std::string trashProblem_;
 };
 }  // namespace posix

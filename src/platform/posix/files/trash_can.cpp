@@ -13,6 +13,7 @@
 #include "platform/posix/files/host_reason.h"
 #include "platform/posix/files/owned_fd.h"
 #include "platform/posix/files/trash_info.h"
+#include "platform/posix/files/trash_moves.h"
 
 namespace posix {
 namespace {
@@ -25,16 +26,41 @@ constexpr unsigned kMostAttempts = 1000;
 // "trash: " and why, for the error line.
 std::string TrashReason(const std::string& why) { return "trash: " + why; }
 
+// A level missing where nothing is made (LevelMaking::kOnlyTell), which the
+// user could make: errno ENOENT, and no reason why it cannot be opened.
+bool CouldBeMade(const std::string& reason) {
+  return reason.empty() && errno == ENOENT;
+}
+
+// A level that is missing where nothing is made: one the user could make,
+// told by errno ENOENT and no reason.
+bool CouldMakeIn(int dirFd, std::string& reason) {
+  if (hostCalls.faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    reason = TrashReason(HostReason(errno));
+    return false;
+  }
+  errno = ENOENT;
+  return true;
+}
+
 // The level name in dirFd, made (for the user alone) when it is missing and
-// opened without following a link. -1 with reason set when it cannot be.
-int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason) {
-  if (hostCalls.mkdirat(dirFd, name.c_str(), kOwnLevelMode) != 0 &&
+// opened without following a link. -1 with reason set when it cannot be;
+// -1 with errno ENOENT and no reason when it is missing and could be made
+// (LevelMaking::kOnlyTell).
+int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason,
+                 LevelMaking making = LevelMaking::kMake) {
+  if (making == LevelMaking::kMake &&
+      hostCalls.mkdirat(dirFd, name.c_str(), kOwnLevelMode) != 0 &&
       errno != EEXIST) {
     reason = TrashReason(HostReason(errno));
     return -1;
   }
   const int fd = hostCalls.openat(dirFd, name.c_str(), kLevelFlags);
   if (fd >= 0) return fd;
+  if (making == LevelMaking::kOnlyTell && errno == ENOENT) {
+    CouldMakeIn(dirFd, reason);
+    return -1;
+  }
   const int error = errno;
   HostFacts facts;
   if (ReadHostFacts(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, facts) &&
@@ -51,8 +77,9 @@ int OpenOwnLevel(int dirFd, const std::string& name, std::string& reason) {
 // As OpenOwnLevel, for a level the trash standard wants the user's own: one
 // another user made for us, or took, is never used.
 int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
-                   std::string& reason) {
-  OwnedFd fd(OpenOwnLevel(dirFd, name, reason));
+                   std::string& reason,
+                   LevelMaking making = LevelMaking::kMake) {
+  OwnedFd fd(OpenOwnLevel(dirFd, name, reason, making));
   if (fd.get() < 0) return -1;
   HostFacts facts;
   if (!ReadHostFacts(fd.get(), "", AT_EMPTY_PATH, facts)) {
@@ -67,16 +94,11 @@ int OpenUsersLevel(int dirFd, const std::string& name, uid_t user,
   return fd.Take();
 }
 
-// The home trash, or the nearest level of the data directory above it
-// that exists: the file system it is, or will be, on. The data
-// directory's levels are followed where they are links, the trash's own
-// is not.
+// The data directory the home trash is, or will be, made in, or its
+// nearest level that exists: the mount files are renamed into the trash
+// through. Its levels are followed where they are links. (A trash that is
+// a mount point of its own takes no file from any other mount.)
 bool HomeTrashLevel(const std::string& dataHome, HostFacts& facts) {
-  const std::string trash = dataHome + "/Trash";
-  if (ReadHostFacts(AT_FDCWD, trash.c_str(), AT_SYMLINK_NOFOLLOW, facts)) {
-    return true;
-  }
-  if (errno != ENOENT) return false;
   for (std::string level = dataHome;;) {
     if (ReadHostFacts(AT_FDCWD, level.c_str(), 0, facts)) return true;
     if (errno != ENOENT || level == "/") return false;
@@ -88,9 +110,25 @@ bool HomeTrashLevel(const std::string& dataHome, HostFacts& facts) {
 // The data directory opened; missing, it is made, each level for the user
 // alone (as the XDG base directory standard asks). Levels that exist may
 // be links, as the user set them up.
-int OpenDataHome(const std::string& dataHome, std::string& reason) {
+int OpenDataHome(const std::string& dataHome, std::string& reason,
+                 LevelMaking making) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   int fd = hostCalls.openat(AT_FDCWD, dataHome.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT && making == LevelMaking::kOnlyTell) {
+    // Made level by level from the nearest one that exists.
+    for (std::string level = dataHome; level != "/";) {
+      const size_t slash = level.rfind('/');
+      level.resize(slash == 0 ? 1 : slash);
+      const OwnedFd above(hostCalls.openat(AT_FDCWD, level.c_str(), kFlags));
+      if (above.get() >= 0) {
+        CouldMakeIn(above.get(), reason);
+        return -1;
+      }
+      if (errno != ENOENT) break;
+    }
+    reason = TrashReason(HostReason(errno));
+    return -1;
+  }
   for (size_t end = dataHome.find('/', 1); fd < 0 && errno == ENOENT;
        end = dataHome.find('/', end + 1)) {
     const std::string level = dataHome.substr(0, end);
@@ -106,6 +144,13 @@ int OpenDataHome(const std::string& dataHome, std::string& reason) {
   }
   if (fd < 0) reason = TrashReason(HostReason(errno));
   return fd;
+}
+
+// Whether two entries are reached through the same mount: by the mounts'
+// own numbers where the kernel tells them (5.8 and later), else by device.
+bool SameMount(const HostFacts& a, const HostFacts& b) {
+  if (a.mountId != 0 && b.mountId != 0) return a.mountId == b.mountId;
+  return a.device == b.device;
 }
 
 // The root of the mount the directory dirFd lies in: its top directory.
@@ -167,26 +212,35 @@ TrashPlace UsersTrashPlace() {
   return place;
 }
 
-bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
-                    std::string& reason) {
+std::string HomeTrashPath(const TrashPlace& place) {
+  if (place.dataHome.empty()) return "";
+  const OwnedFd trash(hostCalls.openat(
+      AT_FDCWD, (place.dataHome + "/Trash").c_str(), kLevelFlags));
+  return trash.get() < 0 ? "" : PathOfDirectory(trash.get());
+}
+
+bool TrashCan::Open(const TrashPlace& place, int driveFd, std::string& reason) {
   Close();
-  // The home trash's file system, told by its nearest level that exists;
-  // one that cannot be told is no reason to take another trash.
+  // The home trash's mount, told by its nearest level that exists; one
+  // that cannot be told is no reason to take another trash.
   HostFacts home;
-  if (!place.dataHome.empty() && !HomeTrashLevel(place.dataHome, home)) {
+  HostFacts drive;
+  if ((!place.dataHome.empty() && !HomeTrashLevel(place.dataHome, home)) ||
+      !ReadHostFacts(driveFd, "", AT_EMPTY_PATH, drive)) {
     reason = TrashReason(HostReason(errno));
     return false;
   }
-  const bool homeHere = !place.dataHome.empty() && home.device == device;
+  const bool homeHere = !place.dataHome.empty() && SameMount(home, drive);
   int trashFd = -1;
   if (!(homeHere ? OpenHome(place, trashFd, reason)
                  : OpenTopDirectory(place, driveFd, trashFd, reason))) {
     return false;
   }
   OwnedFd trash(trashFd);
-  OwnedFd files(OpenOwnLevel(trash.get(), "files", reason));
+  OwnedFd files(OpenOwnLevel(trash.get(), "files", reason, HowLevelsAreMade()));
   OwnedFd info(files.get() < 0 ? -1
-                               : OpenOwnLevel(trash.get(), "info", reason));
+                               : OpenOwnLevel(trash.get(), "info", reason,
+                                              HowLevelsAreMade()));
   if (info.get() < 0) return false;
   filesFd_ = std::move(files);
   infoFd_ = std::move(info);
@@ -196,9 +250,10 @@ bool TrashCan::Open(const TrashPlace& place, int driveFd, uint64_t device,
 
 bool TrashCan::OpenHome(const TrashPlace& place, int& trashFd,
                         std::string& reason) {
-  const OwnedFd dataHome(OpenDataHome(place.dataHome, reason));
+  const OwnedFd dataHome(
+      OpenDataHome(place.dataHome, reason, HowLevelsAreMade()));
   if (dataHome.get() < 0) return false;
-  trashFd = OpenOwnLevel(dataHome.get(), "Trash", reason);
+  trashFd = OpenOwnLevel(dataHome.get(), "Trash", reason, HowLevelsAreMade());
   return trashFd >= 0;
 }
 
@@ -217,12 +272,33 @@ bool TrashCan::OpenTopDirectory(const TrashPlace& place, int driveFd,
       S_ISDIR(shared.mode) && (shared.mode & S_ISVTX) != 0) {
     const OwnedFd sharedFd(hostCalls.openat(top.get(), ".Trash", kLevelFlags));
     if (sharedFd.get() >= 0) {
-      trashFd = OpenUsersLevel(sharedFd.get(), user, place.user, reason);
-      if (trashFd >= 0) return true;
+      trashFd = OpenUsersLevel(sharedFd.get(), user, place.user, reason,
+                               HowLevelsAreMade());
+      if (trashFd >= 0 || CouldBeMade(reason)) return trashFd >= 0;
+      reason.clear();
     }
   }
-  trashFd = OpenUsersLevel(top.get(), ".Trash-" + user, place.user, reason);
+  trashFd = OpenUsersLevel(top.get(), ".Trash-" + user, place.user, reason,
+                           HowLevelsAreMade());
   return trashFd >= 0;
+}
+
+bool TrashCan::CouldOpen(const TrashPlace& place, int driveFd,
+                         std::string& reason) {
+  onlyTell_ = true;
+  reason.clear();
+  const bool opened = Open(place, driveFd, reason);
+  onlyTell_ = false;
+  bool could = !opened && CouldBeMade(reason);
+  if (opened) {
+    // Begin writes into info/, MoveIn renames into files/.
+    could =
+        hostCalls.faccessat(infoFd_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+        hostCalls.faccessat(filesFd_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+    if (!could) reason = TrashReason(HostReason(errno));
+  }
+  Close();
+  return could;
 }
 
 void TrashCan::Close() {
@@ -234,6 +310,20 @@ void TrashCan::Close() {
 bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
                      time_t when, TrashEntry& entry, std::string& reason) {
   const std::string text = TrashInfoText(absolutePath, when);
+  if (!BeginTrashMove()) {
+    reason = TrashReason("the run is ending");
+    errno = EINTR;
+    return false;
+  }
+  if (BeginEntry(name, text, entry, reason)) return true;
+  const int error = errno;
+  EndTrashMove();
+  errno = error;
+  return false;
+}
+
+bool TrashCan::BeginEntry(const std::string& name, const std::string& text,
+                          TrashEntry& entry, std::string& reason) {
   for (unsigned attempt = 1; attempt <= kMostAttempts; ++attempt) {
     const std::string candidate = TrashName(name, attempt);
     const std::string infoName = candidate + kTrashInfoSuffix;
@@ -275,13 +365,18 @@ bool TrashCan::Begin(const std::string& name, const std::string& absolutePath,
 
 bool TrashCan::MoveIn(int dirFd, const std::string& name,
                       const TrashEntry& entry) {
-  return hostCalls.renameat2(dirFd, name.c_str(), filesFd_.get(),
-                             entry.name.c_str(), RENAME_NOREPLACE) == 0;
+  if (hostCalls.renameat2(dirFd, name.c_str(), filesFd_.get(),
+                          entry.name.c_str(), RENAME_NOREPLACE) != 0) {
+    return false;
+  }
+  EndTrashMove();
+  return true;
 }
 
 void TrashCan::Cancel(const TrashEntry& entry) {
   const int error = errno;
   hostCalls.unlinkat(infoFd_.get(), (entry.name + kTrashInfoSuffix).c_str(), 0);
+  EndTrashMove();
   errno = error;
 }
 }  // namespace posix

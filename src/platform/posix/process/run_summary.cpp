@@ -23,7 +23,8 @@ const char* Taken(const SummaryDetails& details) {
 }
 
 // "; left: 2 protected files, 1 directory with an extension (/e walks
-// it)", or nothing when the run left nothing by design.
+// it), 1 mount point (never walked)", or nothing when the run left
+// nothing by design.
 std::string Left(const SummaryDetails& details) {
   std::string left;
   if (details.protectedFiles != 0) {
@@ -36,6 +37,11 @@ std::string Left(const SummaryDetails& details) {
         Counted(details.directoriesWithExtension, "directory with an extension",
                 "directories with an extension") +
         (one ? " (/e walks it)" : " (/e walks them)");
+  }
+  if (details.mountPoints != 0) {
+    if (!left.empty()) left += ", ";
+    left += Counted(details.mountPoints, "mount point", "mount points") +
+            " (never walked)";
   }
   return left.empty() ? left : "; left: " + left;
 }

@@ -19,13 +19,16 @@ struct SummaryDetails {
   uint32_t protectedFiles = 0;
   // Directories not walked because their names have an extension.
   uint32_t directoriesWithExtension = 0;
+  // Mount points (and directories of other file systems) never walked.
+  uint32_t mountPoints = 0;
   // Stopped on its way: the counts so far, and nothing of what was left,
   // as most of the tree was never looked at.
   bool stopped = false;
 };
 
 // "3 files deleted, 1 kept, 0 failed, 0 directories passed over; left: 2
-// protected files, 1 directory with an extension (/e walks it)", or "no
+// protected files, 1 directory with an extension (/e walks it), 1 mount
+// point (never walked)", or "no
 // files with the extension BAK" when the walk met none.
 std::string SummaryLine(const RunTotals& totals, const std::string& extension,
                         const SummaryDetails& details = {});

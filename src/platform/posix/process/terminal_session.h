@@ -31,6 +31,10 @@ struct TerminalSession {
   // A deletion failed: the rest of its result line, up to the line's end,
   // is drawn in the error colour, as every other failure is.
   bool failureLine = false;
+  // Lets an act the run must not be cut off in the middle of end (a move
+  // into the trash), up to waitMs milliseconds, and lets none begin after:
+  // the watchdog calls it before it ends the run itself. Null: none.
+  bool (*closeUncutActs)(int waitMs) = nullptr;
   // The last code written ended a line: a summary of a stopped run needs
   // no line break of its own.
   bool atLineStart = true;

@@ -24,6 +24,9 @@ constexpr int kLastWordsWaitMs = 200;
 // a few frames deep. Set, so that a huge stack limit (ulimit -s) that a
 // thread would take as its default does not keep it from being made.
 constexpr size_t kWatchdogStack = 256 * 1024;
+// A move into the trash is a rename: a file system that takes longer than
+// this over one hangs, and the run ends without waiting for it.
+constexpr int kUncutActWaitMs = 5000;
 
 void SleepFor(milliseconds duration) {
   struct timespec until;
@@ -56,6 +59,9 @@ void* Watch(void* argument) {
   TerminalSession& session = *static_cast<TerminalSession*>(argument);
   WaitForEndingSignal(session.signals);
   SleepFor(kGraceToBegin);
+  if (session.closeUncutActs != nullptr) {
+    session.closeUncutActs(kUncutActWaitMs);
+  }
   if (!TakeOverEnding(session.wayOut)) SleepFor(kGraceToFinish);
   // Whatever the run's thread is doing now, it is not coming out of it.
   session.console.output.WriteColourReset(kLastWordsWaitMs);

@@ -6,6 +6,8 @@
 // begun to end the run within a short grace after an ending signal, the
 // watchdog ends it itself, the terminal put back, as that signal would.
 // It also ends a way out that is stuck (a blocked terminal or pipe).
+// Before it ends the run, it lets a move into the trash under way end (a
+// few seconds at most), so that no info file is left without its file.
 #pragma once
 
 namespace posix {
