@@ -3,7 +3,7 @@
 # is one below the current directory (where vume starts), reached through
 # no symbolic link, hidden directory or mount point; a path from / leads
 # into the current directory; an extension comes with its dot, from the
-# names of the files here, at most three characters (in batch mode never
+# names of the files here, of any length (in batch mode never
 # EXE, COM, SYS or BAT). vume takes one such word.
 
 # The word as the shell hands it to vume: its quotes and backslashes gone.
@@ -100,7 +100,7 @@ _vume_extensions() {
   while IFS= read -r name; do
     [[ $name == .* || $name != *.* || -L $name || ! -f $name ]] && continue
     extension=${name##*.}
-    [[ ${#extension} -ge 1 && ${#extension} -le 3 ]] || continue
+    [[ -n $extension ]] || continue
     [[ $extension == *[[:space:][:cntrl:]:*?]* ]] && continue
     [[ .${extension,,} == "$typed"* ]] || continue
     if ((batch)); then

@@ -3,7 +3,7 @@
 # is one below the current directory (where vume starts), reached through
 # no symbolic link, hidden directory or mount point; a path from / leads
 # into the current directory; an extension comes with its dot, from the
-# names of the files here, at most three characters (in batch mode never
+# names of the files here, of any length (in batch mode never
 # EXE, COM, SYS or BAT). vume takes one such word.
 
 # The mount points below the start, as the file system names them.
@@ -72,7 +72,7 @@ function __vume_extensions
         test -f $name -a ! -L $name || continue
         set -l extension (string replace -r -- '.*\.' '' $name)
         set -l lower (string lower -- $extension)
-        string match -qr -- '^[^[:space:][:cntrl:]:*?]{1,3}$' $extension || continue
+        string match -qr -- '^[^[:space:][:cntrl:]:*?]+$' $extension || continue
         test (string sub -l (string length -- $typed) -- .$lower) = "$typed" || continue
         if test $argv[2] = 1
             contains -- $lower exe com sys bat && continue

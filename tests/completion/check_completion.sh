@@ -140,14 +140,14 @@ check "${start%/*}/" :: "$start"
 check "$start/" :: "${dirs[@]/#/$start/}"
 check "$start/s" :: "$start/src.old"
 check /etc/ ::
-# Extensions, with their dot, of at most three characters, of files that
-# are not hidden; batch mode refuses programs.
-check . :: .bak .TMP .exe .b
+# Extensions, with their dot, of files that are not hidden, of any
+# length; batch mode refuses programs.
+check . :: .bak .TMP .exe .b .html
 check .b :: .bak .b
 check .e :: .exe
-check /b . :: .bak .TMP .b
+check /b . :: .bak .TMP .b .html
 check -n .e ::
-check .h :: # html is too long
+check .h :: .html
 check .o :: # only a hidden file has it
 # Switches until "--"; one word names the start.
 check - :: "${dash_switches[@]}"
