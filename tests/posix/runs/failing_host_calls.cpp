@@ -19,6 +19,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
@@ -102,8 +103,10 @@ int RenameAt2(int fromDirFd, const char* from, int toDirFd, const char* to,
               unsigned flags) {
   if (slowRename) {
     Log("renaming\n", 9);
-    for (int waited = 0; waited < 10000 && !posix::TrashMoveAwaited();
-         ++waited) {
+    // Until the run waits for the move: a signal has come. The ceiling,
+    // far beyond any test's wait, only keeps a lost signal from hanging.
+    const time_t ceiling = time(nullptr) + 180;
+    while (!posix::TrashMoveAwaited() && time(nullptr) < ceiling) {
       usleep(1000);
     }
   }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "patience.h"
 #include "runs/plain_run.h"
 
 namespace {
@@ -252,9 +253,7 @@ TEST_F(TrashRunTest, ASignalDuringAMoveLeavesNoInfoFileWithoutItsFile) {
   start.output = base_ + "/output";
   start.environment = {"VUME_TEST_SLOW_RENAME=1", "VUME_TEST_LOG=" + log};
   const pid_t child = StartWithoutTerminal(start);
-  for (int waited = 0; waited < 10000 && ReadWholeFile(log).empty(); ++waited) {
-    usleep(1000);
-  }
+  test_support::WaitUntil([&] { return !ReadWholeFile(log).empty(); });
   ASSERT_EQ(ReadWholeFile(log), "renaming\n");
   ASSERT_EQ(kill(child, SIGTERM), 0);
   int status = 0;
