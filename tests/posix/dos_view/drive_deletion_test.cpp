@@ -671,3 +671,17 @@ TEST_F(DriveTest, TheCurrentDirectoryIsTheRootOfDriveC) {
   EXPECT_NE(DosCurrentDirectory(4, path), kDosOk);  // D: does not exist
 }
 }  // namespace
+
+TEST_F(DriveTest, OnTheKernelsOwnFileSystemsNothingIsEverToGo) {
+  // Their files are stamped with the time they are read: none is told
+  // from one made in its place, so none is rehearsed for deletion.
+  const std::string self = "/proc/" + std::to_string(getpid());
+  ASSERT_TRUE(drive_.Mount(self.c_str()));
+  drive_.RehearseDeletions(true);
+  const std::vector<std::string> names = NamesFound("C:\\*.*");
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    EXPECT_NE(DosDeleteFile(("C:\\" + name).c_str()), kDosDeletionRehearsed)
+        << name;
+  }
+}

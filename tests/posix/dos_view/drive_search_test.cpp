@@ -572,6 +572,45 @@ TEST_F(DriveTest, ABatchWalkTellsSubdirectoriesByTheirDotEntries) {
   }
 }
 
+// Statuses taken of plain files named *.txt.
+int textStatuses = 0;
+
+int StatxCountingTexts(int dirFd, const char* path, int flags, unsigned mask,
+                       struct statx* status) {
+  textStatuses += std::string_view(path).ends_with(".txt");
+  return kSystemCalls.statx(dirFd, path, flags, mask, status);
+}
+
+// A batch walk's search for directories shows a plain file by its listed
+// type, with no status of it: the deletions go through the searches for
+// files, which examine each file they show. An interactive walk examines
+// each.
+TEST_F(DriveTest, ABatchWalkPassesPlainFilesByTheirListedType) {
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "interactive");
+    MakeDirectory(OnDrive("sub.dir"));
+    MakeFile(OnDrive("notes.txt"));
+    MakeFile(OnDrive("sub.dir/readme.txt"));
+    MakeFile(OnDrive("sub.dir/a.bak"));
+    textStatuses = 0;
+    filesWalked = 0;
+    posix::hostCalls.statx = StatxCountingTexts;
+    ASSERT_TRUE(drive_.Mount(root_.c_str()));
+    drive_.DeleteThroughSearches(batch);
+    CleanAsTheProgramDoes("C:", 0);
+    EXPECT_EQ(filesWalked, 2) << "the walk still meets every plain file";
+    if (batch) {
+      EXPECT_EQ(textStatuses, 0);
+    } else {
+      EXPECT_GT(textStatuses, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(OnDrive("sub.dir/a.bak")));
+    drive_.Unmount();
+    std::filesystem::remove_all(OnDrive("sub.dir"));
+    std::filesystem::remove(OnDrive("notes.txt"));
+  }
+}
+
 TEST_F(DriveTest, ASearchWhoseDirectoryWasSwappedEndsWithAnError) {
   MakeDirectory(OnDrive("sub"));
   for (const char* name : {"a.bak", "b.bak", "c.bak"}) {

@@ -172,6 +172,16 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
     return Verdict::kExclude;
   }
   if (entry.complete) return Verdict::kShow;
+  // In a batch run a search for directories shows a plain file by its
+  // listed type alone, as a plain file (whether it is read-only is not
+  // looked at): the walk enters only directories, and deletions go
+  // through the search for files that showed their file, so this one
+  // records none as shown.
+  if (type == DT_REG && deleteThroughSearches_ &&
+      (search.attributes & kAttrDirectory) != 0) {
+    attributes |= kAttrArchive;
+    return Verdict::kShow;
+  }
   if (type == DT_DIR && OpenToExamine(search, hostName)) {
     return Verdict::kShow;
   }

@@ -70,6 +70,27 @@ bool HasFineTimes(int fd) {
   }
 }
 
+// The kernel's own views (its processes, devices, settings) stamp their
+// files with the time they are read, or with times that tell nothing of
+// a birth: no file there is told from one made in its place, and none is
+// a file of the user's to delete.
+bool TimesAreTheClocks(int fd) {
+  struct statfs fileSystem;
+  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return false;
+  switch (static_cast<unsigned long>(fileSystem.f_type)) {
+    case 0x9FA0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x27E0EB:    // cgroup
+    case 0x63677270:  // cgroup2
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Through no link and into no other mount. RESOLVE_BENEATH is a safety
 // net: a host path holds only names listed, the ".." a user typed having
 // been taken back a level before any path is opened.
@@ -142,6 +163,7 @@ bool HostTree::MountAt(OwnedFd fd, std::string name) {
     return false;
   }
   fineTimes_ = HasFineTimes(fd.get());
+  clockTimes_ = TimesAreTheClocks(fd.get());
   user_ = ProcessUser();
   rootFd_ = std::move(fd);
   return true;
@@ -241,6 +263,13 @@ bool HostTree::EntryFacts(int dirFd, const std::string& name,
 
 bool HostTree::SettledEntryFacts(int dirFd, const std::string& name,
                                  HostFacts& facts) const {
+  if (clockTimes_) {
+    // Waited for, each would only end unsettled: each is so at once, and
+    // no deletion takes it.
+    if (!EntryFacts(dirFd, name, facts)) return false;
+    facts.settled = S_ISDIR(facts.mode);
+    return true;
+  }
   for (int round = 0; round < kSettlingRounds; ++round) {
     const Timestamp clock = ClockNow();
     if (!EntryFacts(dirFd, name, facts)) return false;

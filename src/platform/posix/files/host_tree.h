@@ -107,6 +107,8 @@ class HostTree {
   // by level from then on.
   bool levelByLevel_ = false;
   bool fineTimes_ = false;
+  // The root's file system stamps files with the time they are read.
+  bool clockTimes_ = false;
   HostUser user_;
   std::string shortage_;
 };
