@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   const posix::CommandWords words = posix::ReadCommandWords(argc, argv);
   drive.RehearseDeletions(words.dryRun);
   drive.DeleteThroughSearches(posix::AsksForBatchMode(words));
+  if (posix::AsksForBatchMode(words)) drive.ReadAheadWith(1);
   if (words.trash) drive.UseTrash(posix::UsersTrashPlace());
   posix::KeepRequest(request);
   // All the console's and the process's state, as the drive's above.

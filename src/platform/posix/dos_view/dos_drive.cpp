@@ -43,13 +43,6 @@ bool Excluded(uint8_t attributes, uint8_t asked) {
   return (attributes & kAttributesThatMustBeAsked & ~asked) != 0;
 }
 
-// Whether the listing's numbers are the file system's own, as far as the
-// number it gives "." tells (a listing without "." is taken at its word).
-void NoteWhoseInodes(DirectoryListing& listing, const HostFacts& directory) {
-  listing.ownInodes =
-      listing.selfInode == 0 || listing.selfInode == directory.inode;
-}
-
 const char* DotName(uint32_t position) { return position == 0 ? "." : ".."; }
 }  // namespace
 
@@ -65,6 +58,7 @@ void DosDrive::Memo::Forget() {
 
 // Everything learnt of the tree so far: the root moves or goes.
 void DosDrive::ForgetTree() {
+  readAhead_.Forget();
   searches_.CloseAll();
   memo_.Forget();
   failedSearches_.clear();
@@ -186,15 +180,22 @@ DosDrive::Verdict DosDrive::Examine(Search& search, uint32_t position,
     return Verdict::kShow;
   }
   HostFacts facts;
-  const int dirFd = searches_.DirectoryFd(search);
-  const bool examined =
-      dirFd >= 0 &&
-      (type == DT_DIR ? ExamineDirectory(search, dirFd, hostName, facts)
-                      : tree_.SettledEntryFacts(dirFd, hostName, facts));
-  if (!examined) {
-    if (dirFd >= 0 && errno == ENOENT) return Verdict::kGone;
-    failure = SearchFailure(errno, search.hostPath);
-    return Verdict::kFail;
+  // Read ahead, a file was examined as this search would examine it.
+  const HostFacts* ahead =
+      type == DT_DIR ? nullptr : search.listing->ExaminedAhead(index);
+  if (ahead != nullptr) {
+    facts = *ahead;
+  } else {
+    const int dirFd = searches_.DirectoryFd(search);
+    const bool examined =
+        dirFd >= 0 &&
+        (type == DT_DIR ? ExamineDirectory(search, dirFd, hostName, facts)
+                        : tree_.SettledEntryFacts(dirFd, hostName, facts));
+    if (!examined) {
+      if (dirFd >= 0 && errno == ENOENT) return Verdict::kGone;
+      failure = SearchFailure(errno, search.hostPath);
+      return Verdict::kFail;
+    }
   }
   // The entry listed under the name is gone, and another came after the
   // listing: it is no entry of this search.
@@ -255,7 +256,8 @@ bool DosDrive::ExamineDirectory(const Search& search, int dirFd,
 // why it cannot be opened.
 bool DosDrive::OpenToExamine(const Search& search,
                              const std::string& hostName) {
-  if (!memo_.on || !deleteThroughSearches_ ||
+  // Read ahead, each directory is taken after the walk examined its name.
+  if (!memo_.on || !deleteThroughSearches_ || readAhead_.On() ||
       memo_.selfInode != SelfInode::kAsStatus) {
     return false;
   }
@@ -403,11 +405,13 @@ std::string DosDrive::TakeFailureReason() {
 // open directory, after the read, and the listing is not kept. One opened
 // to examine it has no facts: it is told by the inode its listing gives
 // "." on the root's device (by a status only when it lists no ".").
-bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
+bool DosDrive::ReadListing(const std::string& hostPath,
+                           const OpenedDirectory& directory, HostFacts& facts,
                            SharedListing& listing) {
   if (directory.openedToExamine) {
     listing = searches_.NewListing();
     if (!tree_.ListDirectory(directory.fd.get(), *listing)) return false;
+    ExpectSubdirectories(hostPath, *listing);
     if (listing->selfInode == 0) {
       return tree_.OpenFacts(directory.fd.get(), facts);
     }
@@ -435,6 +439,7 @@ bool DosDrive::ReadListing(const OpenedDirectory& directory, HostFacts& facts,
   }
   listing = searches_.NewListing();
   if (!tree_.ListDirectory(directory.fd.get(), *listing)) return false;
+  ExpectSubdirectories(hostPath, *listing);
   if (directory.byName && (listing->selfInode != facts.inode ||
                            facts.device != tree_.RootDevice())) {
     if (!tree_.OpenFacts(directory.fd.get(), facts)) return false;
@@ -488,6 +493,7 @@ uint16_t DosDrive::FindFirst(const char* pattern, uint16_t attributes) {
   search->pattern = path.last;
   search->attributes = static_cast<uint8_t>(attributes & 0xFF);
   ReadPattern(*search);
+  ExamineAheadFor(*search);
   const uint16_t code = BeginSearch(std::move(search));
   if (code != kDosOk && code != kDosNoMoreFiles && code != kDosFileNotFound) {
     failedSearches_.emplace(hostPath, Failure{code, failureReason_});
@@ -529,7 +535,7 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
              examined.hostPath == search->hostPath) {
     directory.fd = std::move(examined.fd);
     directory.openedToExamine = true;
-  } else {
+  } else if (!TakeReadAhead(search->hostPath, directory)) {
     directory.fd = tree_.OpenDirectory(search->hostPath);
     if (!directory.fd.IsOpen()) return SearchFailure(errno, search->hostPath);
     if (examined.known && examined.hostPath == search->hostPath) {
@@ -540,11 +546,50 @@ uint16_t DosDrive::BeginSearch(std::unique_ptr<Search> search) {
   }
   memo_.ForgetExamined();
   HostFacts facts;
-  if (!ReadListing(directory, facts, search->listing)) {
+  if (!ReadListing(search->hostPath, directory, facts, search->listing)) {
     return SearchFailure(errno, search->hostPath);
   }
   search->directory = IdentityOf(facts);
   return OpenSearch(std::move(search), std::move(directory.fd));
+}
+
+// The directory at hostPath as it was read ahead, into directory, where
+// it is still the entry the walk examined by its name just now; its
+// listing is kept for the search while it is current. False when none
+// was read ahead, or another stands there.
+bool DosDrive::TakeReadAhead(const std::string& hostPath,
+                             OpenedDirectory& directory) {
+  if (!readAhead_.On()) return false;
+  DirectoryAhead ahead;
+  if (!readAhead_.Take(hostPath, ahead)) return false;
+  const ExaminedDirectory& examined = memo_.examined;
+  if (!examined.known || examined.fd.IsOpen() ||
+      examined.hostPath != hostPath ||
+      !(IdentityOf(examined.facts) == IdentityOf(ahead.facts))) {
+    return false;
+  }
+  if (tree_.TimesSettled(ahead.facts, ahead.clock)) {
+    memo_.listings.Keep(ahead.facts, std::move(ahead.listing));
+  }
+  directory.fd = std::move(ahead.fd);
+  directory.parked = directory.factsTaken = true;
+  directory.clock = examined.clock;
+  directory.facts = examined.facts;
+  return true;
+}
+
+// A search for files: the files read ahead that its pattern matches are
+// examined ahead too, for the searches to come.
+void DosDrive::ExamineAheadFor(const Search& search) {
+  if (!readAhead_.On() || (search.attributes & kAttrDirectory) != 0 ||
+      search.pattern == examinedAheadFor_) {
+    return;
+  }
+  examinedAheadFor_ = search.pattern;
+  readAhead_.ExamineFilesMatching(
+      [pattern = search.hostPattern](std::string_view hostName) {
+        return pattern.Matches(hostName);
+      });
 }
 
 // The search, its directory open on fd and listed, shows its first match.

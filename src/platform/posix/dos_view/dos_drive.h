@@ -21,6 +21,7 @@
 #include "platform/posix/dos_view/search_table.h"
 #include "platform/posix/files/entry_rules.h"
 #include "platform/posix/files/host_tree.h"
+#include "platform/posix/files/listings_ahead.h"
 #include "platform/posix/files/removal.h"
 #include "platform/posix/files/shown_files.h"
 #include "platform/posix/files/trash_can.h"
@@ -42,6 +43,7 @@ class DosDrive {
       : names_(tree_, kNameCapacity, reuse == Reuse::kOn),
         searches_(tree_, reuse == Reuse::kOn),
         removal_(tree_),
+        readAhead_(tree_),
         memo_(reuse == Reuse::kOn) {}
   DosDrive(const DosDrive&) = delete;
   DosDrive& operator=(const DosDrive&) = delete;
@@ -61,6 +63,14 @@ class DosDrive {
   uint16_t FindNext();
   uint16_t DeleteFile(const char* path);
 
+  // Where deletions follow their listings (a batch run) and the memo is
+  // on, directory listings are read ahead of the walk by this many worker
+  // threads (listings_ahead.h); the walk takes one only where the name it
+  // examined still leads to it. 0: none. False when no thread could be
+  // made (nothing is then read ahead).
+  bool ReadAheadWith(unsigned workers) {
+    return workers == 0 || readAhead_.Start(workers);
+  }
   // A dry run: every deletion runs every check and then, where the file
   // would go, leaves it and answers kDosDeletionRehearsed.
   void RehearseDeletions(bool on) { removal_.Rehearse(on); }
@@ -149,7 +159,8 @@ class DosDrive {
   // A directory a search is about to list, open on fd.
   struct OpenedDirectory {
     OwnedFd fd;
-    bool parked = false;  // left by a search that ended: already read
+    // Already read: left by a search that ended, or read ahead.
+    bool parked = false;
     // facts were taken after clock, before any of its entries were read.
     bool factsTaken = false;
     // They were taken of its name, before it was opened.
@@ -159,8 +170,17 @@ class DosDrive {
     Timestamp clock;
     HostFacts facts;
   };
-  bool ReadListing(const OpenedDirectory& directory, HostFacts& facts,
+  bool ReadListing(const std::string& hostPath,
+                   const OpenedDirectory& directory, HostFacts& facts,
                    SharedListing& listing);
+  bool TakeReadAhead(const std::string& hostPath, OpenedDirectory& directory);
+  void ExamineAheadFor(const Search& search);
+  // The walk read the directory at hostPath itself: its subdirectories are
+  // read ahead.
+  void ExpectSubdirectories(const std::string& hostPath,
+                            const DirectoryListing& listing) {
+    if (readAhead_.On()) readAhead_.Expect(hostPath, listing);
+  }
   void CountIfProtected(const Search& search, const EntryClass& entry);
   void CountIfMountPoint(const Search& search, const EntryClass& entry);
   void CountIfDirectoryWithExtension(Search& search, uint32_t position);
@@ -189,6 +209,8 @@ class DosDrive {
   SearchTable searches_;
   ShownFiles shown_;
   Removal removal_;
+  ListingsAhead readAhead_;
+  std::string examinedAheadFor_;  // the pattern files are examined ahead for
 
   // The entry a search showed last, by the DOS path the program names it
   // with next (the search's directory as its pattern gave it, then the

@@ -4,6 +4,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
+
 #include "platform/posix/files/host_calls.h"
 
 namespace posix {
@@ -23,6 +25,19 @@ bool DirectoryListing::MarkRemoved(const std::string& hostName, size_t hint) {
   return true;
 }
 
+const HostFacts* DirectoryListing::ExaminedAhead(size_t index) const {
+  const auto found = std::lower_bound(
+      examinedAhead.begin(), examinedAhead.end(), index,
+      [](const auto& examined, size_t at) { return examined.first < at; });
+  return found != examinedAhead.end() && found->first == index ? &found->second
+                                                               : nullptr;
+}
+
+void NoteWhoseInodes(DirectoryListing& listing, const HostFacts& directory) {
+  listing.ownInodes =
+      listing.selfInode == 0 || listing.selfInode == directory.inode;
+}
+
 bool ReadDirectory(int dirFd, DirectoryListing& listing) {
   alignas(struct dirent64) char buffer[kReadSize];
   // A listing read before keeps its names' room: each name read is
@@ -32,6 +47,7 @@ bool ReadDirectory(int dirFd, DirectoryListing& listing) {
   listing.types.clear();
   listing.inodes.clear();
   listing.removed.clear();
+  listing.examinedAhead.clear();
   listing.selfInode = 0;
   listing.ownInodes = true;
   struct timespec now;

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/files/host_facts.h"
@@ -30,7 +31,12 @@ struct DirectoryListing {
   // Bytes, not bits: every entry a search passes asks, and a byte is read
   // (and the marks made) without the bit arithmetic.
   std::vector<uint8_t> removed;
+  // Files examined ahead of the walk right after the read (listings_ahead.h),
+  // by index, in order: each as a search would have examined it then.
+  std::vector<std::pair<uint32_t, HostFacts>> examinedAhead;
 
+  // The facts of the entry at index examined ahead; null when it was not.
+  const HostFacts* ExaminedAhead(size_t index) const;
   bool IsRemoved(size_t index) const {
     return index < removed.size() && removed[index] != 0;
   }
@@ -39,6 +45,11 @@ struct DirectoryListing {
   // showed last).
   bool MarkRemoved(const std::string& hostName, size_t hint);
 };
+
+// Notes whether the listing's numbers are the file system's own, as far
+// as the number it gives "." tells (a listing without "." is taken at its
+// word).
+void NoteWhoseInodes(DirectoryListing& listing, const HostFacts& directory);
 
 // Reads dirFd from where it stands (a freshly opened directory: from its
 // start). False with errno set when the directory cannot be read.

@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,7 @@ class HostTree {
   std::string startHostPath_;
   // The kernel lacks openat2, or refuses it: directories are opened level
   // by level from then on.
-  bool levelByLevel_ = false;
+  std::atomic<bool> levelByLevel_ = false;
   bool fineTimes_ = false;
   // The root's file system stamps files with the time they are read.
   bool clockTimes_ = false;
