@@ -113,8 +113,9 @@ _vume_extensions() {
 }
 
 _vume() {
-  local cur word operand=0 batch=0 ended=0
-  local -a switches=(/b /e '/?' -b -e -n -h --dry-run --trash --help --version --)
+  local cur word operand=0 batch=0 ended=0 count=0
+  local -a switches=(/b /e '/?' -b -e -n -h --dry-run --trash --jobs --help
+    --version --)
   cur=$(_vume_dequote "${COMP_WORDS[COMP_CWORD]}")
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     word=$(_vume_dequote "$word")
@@ -122,6 +123,12 @@ _vume() {
       [[ -n $word ]] && operand=1
       continue
     fi
+    # The word after --jobs is its count, whatever it looks like.
+    if ((count)); then
+      count=0
+      continue
+    fi
+    [[ $word == --jobs ]] && count=1
     case ${word,,} in
       --) ended=1 ;;
       /b | -b | -n | --dry-run) batch=1 ;;
@@ -130,6 +137,8 @@ _vume() {
     esac
   done
   COMPREPLY=()
+  # The count --jobs awaits is typed.
+  ((count)) && return
   if ((!ended)) && [[ $cur == [-/]* || ($operand == 1 && -z $cur) ]]; then
     for word in "${switches[@]}"; do
       [[ $word == "$cur"* ]] && COMPREPLY+=("$word")

@@ -88,11 +88,18 @@ function __vume_candidates
     set -l operand 0
     set -l batch 0
     set -l ended 0
+    set -l count 0
     for word in (commandline -opc)[2..-1]
         if test $ended = 1
             test -n "$word" && set operand 1
             continue
         end
+        # The word after --jobs is its count, whatever it looks like.
+        if test $count = 1
+            set count 0
+            continue
+        end
+        test "$word" = --jobs && set count 1
         switch (string lower -- $word)
             case --
                 set ended 1
@@ -103,13 +110,15 @@ function __vume_candidates
                 set operand 1
         end
     end
+    # The count --jobs awaits is typed.
+    test $count = 1 && return
     set -l length (string length -- $current)
     set -l offer_switches 0
     if string match -qr -- '^[-/]' "$current"; or test $operand = 1 -a -z "$current"
         test $ended = 0 && set offer_switches 1
     end
     if test $offer_switches = 1
-        for switch in /b /e '/?' -b -e -n -h --dry-run --trash --help --version --
+        for switch in /b /e '/?' -b -e -n -h --dry-run --trash --jobs --help --version --
             test (string sub -l $length -- $switch) = "$current" && printf "%s\n" $switch
         end
     end

@@ -42,6 +42,35 @@ TEST(CommandWords, HelpVersionAndUnknownOptions) {
   EXPECT_EQ(Read({"/etc/*.conf"}).operands, (Words{"/etc/*.conf"}));
 }
 
+TEST(CommandWords, JobsTakeACountFromOneTo64) {
+  struct Case {
+    std::vector<const char*> words;
+    unsigned jobs;
+    const char* bad;  // the word refused, "" for none
+  };
+  const Case cases[] = {
+      {{"/b"}, 0, ""},  // not given: the run's own choice
+      {{"--jobs", "8", "/b"}, 8, ""},
+      {{"/b", "--jobs=1"}, 1, ""},
+      {{"--jobs", "64"}, 64, ""},
+      {{"--jobs", "65"}, 0, "--jobs 65"},
+      {{"--jobs", "0"}, 0, "--jobs 0"},
+      {{"--jobs=-2"}, 0, "--jobs=-2"},
+      {{"--jobs=", "/b"}, 0, "--jobs="},
+      {{"--jobs", "/b"}, 0, "--jobs /b"},  // the next word is its count
+      {{"/b", "--jobs"}, 0, "--jobs"},
+      {{"--jobs", "99999999999999999999"}, 0, "--jobs 99999999999999999999"},
+  };
+  for (const Case& c : cases) {
+    const posix::CommandWords words = Read(c.words);
+    SCOPED_TRACE(c.words.front());
+    EXPECT_EQ(words.jobs, c.jobs);
+    EXPECT_EQ(words.badJobs, c.bad);
+    EXPECT_TRUE(words.operands.empty());
+    EXPECT_TRUE(words.unknownOption.empty());
+  }
+}
+
 TEST(CommandWords, DoubleDashEndsTheSwitches) {
   const posix::CommandWords words = Read({"--", "-b", "/b", ""});
   EXPECT_TRUE(words.switches.empty());

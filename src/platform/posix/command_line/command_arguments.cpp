@@ -1,5 +1,6 @@
 #include "platform/posix/command_line/command_arguments.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -424,6 +425,10 @@ CommandRequest TranslateCommandLine(int argc, const char* const* argv,
   if (!words.unknownOption.empty()) {
     return Refuse(Refusal(words.unknownOption,
                           "unknown option (vume --help shows the usage)"));
+  }
+  if (!words.badJobs.empty()) {
+    return Refuse(Refusal(words.badJobs, "--jobs takes a count from 1 to " +
+                                             std::to_string(kMostJobs)));
   }
   if (words.operands.empty()) {
     request.tail = JoinTail("", words.switches);

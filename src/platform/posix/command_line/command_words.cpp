@@ -12,6 +12,23 @@ bool IsOneOf(const std::string& upper,
   return std::find(words.begin(), words.end(), upper) != words.end();
 }
 
+// "8" as 8; 0 for anything but a count from 1 to kMostJobs.
+unsigned JobCount(std::string_view text) {
+  unsigned count = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return 0;
+    count = count * 10 + static_cast<unsigned>(digit - '0');
+    if (count > kMostJobs) return 0;
+  }
+  return count;
+}
+
+void TakeJobs(const std::string& word, std::string_view count,
+              CommandWords& words) {
+  words.jobs = JobCount(count);
+  if (words.jobs == 0 && words.badJobs.empty()) words.badJobs = word;
+}
+
 void TakeSwitch(const std::string& word, CommandWords& words) {
   if (std::find(words.switches.begin(), words.switches.end(), word) ==
       words.switches.end()) {
@@ -44,6 +61,14 @@ CommandWords ReadCommandWords(int argc, const char* const* argv) {
       TakeSwitch("/b", words);
     } else if (word == "--trash") {
       words.trash = true;
+    } else if (word == "--jobs") {
+      // The count is the next word, whatever it looks like.
+      const bool counted = i + 1 < argc;
+      TakeJobs(counted ? word + " " + argv[i + 1] : word,
+               counted ? argv[i + 1] : "", words);
+      if (counted) ++i;
+    } else if (word.rfind("--jobs=", 0) == 0) {
+      TakeJobs(word, std::string_view(word).substr(7), words);
     } else if (word[0] == '-') {
       if (words.unknownOption.empty()) words.unknownOption = word;
     } else {

@@ -71,6 +71,14 @@ class DosDrive {
   bool ReadAheadWith(unsigned workers) {
     return workers == 0 || readAhead_.Start(workers);
   }
+  // As many workers as the machine has cores beside the walk's own, and
+  // more where the drive's every request waits on a server: then most of
+  // them wait at any time.
+  unsigned ReadAheadWorkersFitting(unsigned cores) const {
+    if (tree_.RequestsWait()) return kWorkersForWaitingRequests;
+    return cores > 1 ? cores - 1 : 1;
+  }
+  static constexpr unsigned kWorkersForWaitingRequests = 8;
   // A dry run: every deletion runs every check and then, where the file
   // would go, leaves it and answers kDosDeletionRehearsed.
   void RehearseDeletions(bool on) { removal_.Rehearse(on); }

@@ -91,6 +91,24 @@ bool TimesAreTheClocks(int fd) {
   }
 }
 
+// File systems whose every request waits on a server (a FUSE daemon, a
+// network): their requests are best made many at once.
+bool RequestsWaitOnAServer(int fd) {
+  struct statfs fileSystem;
+  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return false;
+  switch (static_cast<unsigned long>(fileSystem.f_type)) {
+    case 0x65735546:  // fuse
+    case 0x6969:      // nfs
+    case 0xFF534D42:  // cifs
+    case 0xFE534D42:  // smb2
+    case 0x01021997:  // 9p
+    case 0x00C36400:  // ceph
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Through no link and into no other mount. RESOLVE_BENEATH is a safety
 // net: a host path holds only names listed, the ".." a user typed having
 // been taken back a level before any path is opened.
@@ -164,6 +182,7 @@ bool HostTree::MountAt(OwnedFd fd, std::string name) {
   }
   fineTimes_ = HasFineTimes(fd.get());
   clockTimes_ = TimesAreTheClocks(fd.get());
+  requestsWait_ = RequestsWaitOnAServer(fd.get());
   user_ = ProcessUser();
   rootFd_ = std::move(fd);
   return true;

@@ -71,6 +71,9 @@ class HostTree {
   bool OpenFacts(int fd, HostFacts& facts) const;
   // On the root's own file system and not a mount point inside it.
   bool IsOnDrive(const HostFacts& facts) const;
+  // Whether the root's file system makes every request wait on a server
+  // (FUSE, a network file system).
+  bool RequestsWait() const { return requestsWait_; }
   // The file system's clock, read before a status is taken.
   Timestamp ClockNow() const;
   // Whether times read after clock could not be given again to a later
@@ -110,6 +113,7 @@ class HostTree {
   bool fineTimes_ = false;
   // The root's file system stamps files with the time they are read.
   bool clockTimes_ = false;
+  bool requestsWait_ = false;
   HostUser user_;
   std::string shortage_;
 };
