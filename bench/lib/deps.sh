@@ -3,7 +3,8 @@
 # (as root; apt-get update only when a first install fails).
 ensure_tools() {
   local -A package_of=([strace]=strace [bindfs]=bindfs [tmux]=tmux
-    [/usr/bin/time]=time [fusermount]=fuse3 [setsid]=util-linux)
+    [/usr/bin/time]=time [fusermount]=fuse3 [setsid]=util-linux [bfs]=bfs
+    [fdfind]=fd-find)
   local name missing=()
   for name in "${!package_of[@]}"; do
     command -v "$name" >/dev/null || missing+=("${package_of[$name]}")
