@@ -1,6 +1,5 @@
 // Vume in a terminal: the directory it is started in is drive C:.
 #include <errno.h>
-#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -27,13 +26,6 @@ void PlaceDrive(const posix::CommandRequest& request, posix::DosDrive& drive) {
   drive.ShowPathsFrom(
       request.shownStart, request.startLevels,
       request.drive == Drive::kKeep ? request.startHostPath : std::string());
-}
-
-// The cores this process may run on (as taskset or a container allows).
-unsigned CoresToRunOn() {
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return static_cast<unsigned>(CPU_COUNT(&cores));
 }
 
 // --version: one line, as other command-line tools print it.
@@ -83,9 +75,8 @@ int main(int argc, char** argv) {
   drive.DeleteThroughSearches(posix::AsksForBatchMode(words));
   if (posix::AsksForBatchMode(words)) {
     // --jobs N: the walk's own thread and N - 1 reading ahead.
-    drive.ReadAheadWith(words.jobs != 0
-                            ? words.jobs - 1
-                            : drive.ReadAheadWorkersFitting(CoresToRunOn()));
+    drive.ReadAheadWith(words.jobs != 0 ? words.jobs - 1
+                                        : drive.DefaultReadAheadWorkers());
   }
   if (words.trash) drive.UseTrash(posix::UsersTrashPlace());
   posix::KeepRequest(request);

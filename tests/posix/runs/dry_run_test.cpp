@@ -84,9 +84,13 @@ class DryRunTest : public TemporaryDriveTest {
 };
 
 TEST_F(DryRunTest, ListsExactlyTheFilesTheBatchRunThenDeletes) {
+  // Each walk also with listings read ahead on 7 threads.
   for (const std::vector<std::string>& walk :
-       {std::vector<std::string>{}, std::vector<std::string>{"/e"}}) {
-    SCOPED_TRACE(walk.empty() ? "without /e" : "with /e");
+       {std::vector<std::string>{}, std::vector<std::string>{"/e"},
+        std::vector<std::string>{"--jobs", "8"},
+        std::vector<std::string>{"/e", "--jobs", "8"}}) {
+    const bool withE = !walk.empty() && walk.front() == "/e";
+    SCOPED_TRACE(testing::PrintToString(walk));
     const std::set<std::string> before = Entries();
     std::vector<std::string> dryRun = walk;
     dryRun.push_back("-n");
@@ -96,10 +100,9 @@ TEST_F(DryRunTest, ListsExactlyTheFilesTheBatchRunThenDeletes) {
         Listed("\u00B7\u00B7\u00B7 would be VUMED \u00B7\u00B7\u00B7");
     EXPECT_EQ(output_.find("\u00BB\u00BB\u00BB VUMED"), std::string::npos);
     const std::set<std::string> expected =
-        walk.empty()
-            ? std::set<std::string>{"a.bak", "sub/b.BAK", "sub/deeper/c.bak"}
-            : std::set<std::string>{"a.bak", "sub/b.BAK", "sub/deeper/c.bak",
-                                    "v1.2/y.bak", "dir.bak/d.bak"};
+        !withE ? std::set<std::string>{"a.bak", "sub/b.BAK", "sub/deeper/c.bak"}
+               : std::set<std::string>{"a.bak", "sub/b.BAK", "sub/deeper/c.bak",
+                                       "v1.2/y.bak", "dir.bak/d.bak"};
     EXPECT_EQ(rehearsed, expected) << output_;
     const std::string summary = std::to_string(expected.size()) +
                                 " files would be deleted, 0 kept, 0 failed";

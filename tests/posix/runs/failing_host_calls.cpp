@@ -22,13 +22,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/backend.h"
 #include "platform/posix/dos_view/dos_drive.h"
 #include "platform/posix/files/host_calls.h"
 #include "platform/posix/files/trash_moves.h"
 
 namespace {
-long callsMade = 0;
+// Counted by every thread that makes host calls (the walk's, and those
+// reading ahead).
+std::atomic<long> callsMade{0};
 long failAt = 0;
 int failError = 0;
 int logFd = -1;

@@ -40,6 +40,7 @@ struct RunKind {
 };
 const RunKind kRuns[] = {
     {"batch", {"/b"}, ""},
+    {"batch reading ahead on 7 threads", {"/b", "--jobs", "8"}, ""},
     {"interactive", {}, "y\nn\ny\ny\nn\ny\ny\ny\ny\ny\n"},
     {"from a start directory", {"docs", "/b"}, ""},
     {"to the trash", {"--trash", "/b"}, ""},

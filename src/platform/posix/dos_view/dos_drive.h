@@ -71,12 +71,12 @@ class DosDrive {
   bool ReadAheadWith(unsigned workers) {
     return workers == 0 || readAhead_.Start(workers);
   }
-  // As many workers as the machine has cores beside the walk's own, and
-  // more where the drive's every request waits on a server: then most of
-  // them wait at any time.
-  unsigned ReadAheadWorkersFitting(unsigned cores) const {
-    if (tree_.RequestsWait()) return kWorkersForWaitingRequests;
-    return cores > 1 ? cores - 1 : 1;
+  // Where the drive's every request waits on a server (FUSE, a network
+  // file system), many workers, as most of them wait at any time; none on
+  // a local file system, where the walk's own thread does as much work as
+  // a worker would spare it.
+  unsigned DefaultReadAheadWorkers() const {
+    return tree_.RequestsWait() ? kWorkersForWaitingRequests : 0;
   }
   static constexpr unsigned kWorkersForWaitingRequests = 8;
   // A dry run: every deletion runs every check and then, where the file

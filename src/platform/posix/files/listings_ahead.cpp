@@ -97,7 +97,7 @@ void ListingsAhead::WorkUntilStopped() {
     });
     if (stopped_) return;
     next->state = State::kReading;
-    full_ = ++held_ == kHeld;
+    if (++held_ == kHeld) full_ = true;
     const std::string hostPath = next->hostPath;
     const std::shared_ptr<const NameTest> examines = examines_;
     lock.unlock();
@@ -106,18 +106,20 @@ void ListingsAhead::WorkUntilStopped() {
     lock.lock();
     if (next->dropped) {
       order_.erase(next);
-      LetGo();
+      LetGo(0);
       readWaits_.notify_all();
       continue;
     }
     next->ahead = std::move(ahead);
     next->state = read ? State::kRead : State::kFailed;
     if (read) {
+      names_ += NamesOf(*next);
+      if (names_ >= kNamesHeld) full_ = true;
       InsertSubdirectories(std::next(next), hostPath, *next->ahead.listing);
       // Other workers may be waiting for a directory to read.
       if (threads_.size() > 1) workWaits_.notify_all();
     } else {
-      LetGo();
+      LetGo(0);
     }
     readWaits_.notify_all();
   }
@@ -165,18 +167,24 @@ bool ListingsAhead::Take(const std::string& hostPath, DirectoryAhead& ahead) {
   readWaits_.wait(lock, [&] { return taken->state != State::kReading; });
   const bool read = taken->state == State::kRead;
   if (read) {
+    LetGo(NamesOf(*taken));
     ahead = std::move(taken->ahead);
-    LetGo();
   }
   byPath_.erase(taken->hostPath);
   order_.erase(taken);
   return read;
 }
 
-// One directory held is let go; reading ahead resumes once few are left.
-void ListingsAhead::LetGo() {
+size_t ListingsAhead::NamesOf(const Directory& directory) const {
+  return directory.ahead.listing ? directory.ahead.listing->names.size() : 0;
+}
+
+// One directory held, with names in its listing, is let go; reading ahead
+// resumes once few are left.
+void ListingsAhead::LetGo(size_t names) {
   --held_;
-  if (full_ && held_ <= kResumeAt) {
+  names_ -= names;
+  if (full_ && held_ <= kResumeAt && names_ <= kNamesHeld / 2) {
     full_ = false;
     workWaits_.notify_all();
   }
@@ -191,7 +199,7 @@ ListingsAhead::Order::iterator ListingsAhead::Drop(Order::iterator at) {
     at->dropped = true;
     return std::next(at);
   }
-  if (at->state == State::kRead) LetGo();
+  if (at->state == State::kRead) LetGo(NamesOf(*at));
   return order_.erase(at);
 }
 }  // namespace posix

@@ -11,8 +11,8 @@
 // times are still those taken before the read.
 //
 // Bounded: at most kHeld directories are open here at once (read ahead and
-// not yet taken, or being read); the walk's passing one by drops every one
-// before it that it never took.
+// not yet taken, or being read), holding about kNamesHeld names at most;
+// the walk's passing one by drops every one before it that it never took.
 #pragma once
 
 #include <pthread.h>
@@ -50,6 +50,9 @@ class ListingsAhead {
   // enough that this many are left: the threads then meet once in a while
   // rather than at every directory.
   static constexpr size_t kResumeAt = kHeld / 2;
+  // Names held in listings read ahead, at most about: a directory of more
+  // is still read, alone, as the walk would read it anyway.
+  static constexpr size_t kNamesHeld = 256 * 1024;
 
   explicit ListingsAhead(HostTree& tree) : tree_(tree) {}
   ListingsAhead(const ListingsAhead&) = delete;
@@ -97,7 +100,8 @@ class ListingsAhead {
   void InsertSubdirectories(Order::iterator before, const std::string& hostPath,
                             const DirectoryListing& listing);
   Order::iterator Drop(Order::iterator at);
-  void LetGo();
+  size_t NamesOf(const Directory& directory) const;
+  void LetGo(size_t names);
 
   HostTree& tree_;
   std::vector<pthread_t> threads_;
@@ -108,7 +112,10 @@ class ListingsAhead {
   // most likely search them, each once by its path.
   Order order_;
   std::unordered_map<std::string, Order::iterator> byPath_;
-  size_t held_ = 0;  // directories being read, or read and not taken
+  size_t held_ = 0;   // directories being read, or read and not taken
+  size_t names_ = 0;  // in the listings read and not taken
+  // kHeld directories or kNamesHeld names were held, and no more than
+  // kResumeAt and half the names since.
   bool full_ = false;
   std::shared_ptr<const NameTest>
       examines_;  // kHeld were held, and no more than kResumeAt since
