@@ -76,6 +76,8 @@ offered() {
 takes() {
   local -a line=("$@")
   local word
+  # --jobs offered last: the line as it stands once its count is typed.
+  [[ ${line[-1]} == --jobs ]] && line+=(2)
   for word in "$@"; do
     case ${word,,} in /b | -b | -n | --dry-run) line+=(-n) ;; esac
   done
@@ -116,8 +118,9 @@ check() {
 }
 
 dirs=(docs "My Docs" src.old "g*b")
-every_switch=(/b /e '/?' -b -e -n -h --dry-run --trash --help --version --)
-dash_switches=(-b -e -n -h --dry-run --trash --help --version --)
+every_switch=(/b /e '/?' -b -e -n -h --dry-run --trash --jobs --help --version
+  --)
+dash_switches=(-b -e -n -h --dry-run --trash --jobs --help --version --)
 
 # Directories below the start: never a link, a hidden one or one outside.
 check "" :: "${dirs[@]}"
@@ -151,7 +154,10 @@ check .h :: .html
 check .o :: # only a hidden file has it
 # Switches until "--"; one word names the start.
 check - :: "${dash_switches[@]}"
-check -- :: --dry-run --trash --help --version --
+check -- :: --dry-run --trash --jobs --help --version --
+check --jobs "" :: # its count is typed
+check --jobs 2 "" :: "${dirs[@]}"
+check /b --jobs 8 . :: .bak .TMP .b .html
 check docs "" :: "${every_switch[@]}"
 check docs d ::
 check -- "" :: "${dirs[@]}"
