@@ -9,6 +9,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "platform/posix/files/host_calls.h"
 #include "platform/posix/files/host_name.h"
 #include "platform/posix/files/shown_text.h"
@@ -46,10 +49,21 @@ void WaitOutTickOf(const Timestamp& time) {
   }
 }
 
+// The kind of file system fd lies on (statfs's f_type); 0 when unknown.
+unsigned long FileSystemKind(int fd) {
+  struct statfs fileSystem;
+  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return 0;
+  return static_cast<unsigned long>(fileSystem.f_type);
+}
+
+bool IsOneOf(unsigned long kind, std::initializer_list<unsigned long> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
 // Linux 6.13 and later stamp a change that follows a status query with a
 // fine-grained time on these file systems, so it never repeats the time
 // the query saw; elsewhere times may only move on with the clock's tick.
-bool HasFineTimes(int fd) {
+bool HasFineTimes(unsigned long kind) {
   struct utsname system;
   unsigned major = 0, minor = 0;
   if (uname(&system) != 0 ||
@@ -57,56 +71,35 @@ bool HasFineTimes(int fd) {
       major * 1000 + minor < 6013) {
     return false;
   }
-  struct statfs fileSystem;
-  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return false;
-  switch (static_cast<unsigned long>(fileSystem.f_type)) {
-    case 0xEF53:      // ext2, ext3, ext4
-    case 0x58465342:  // xfs
-    case 0x9123683E:  // btrfs
-    case 0x01021994:  // tmpfs
-      return true;
-    default:
-      return false;
-  }
+  return IsOneOf(kind, {0xEF53,        // ext2, ext3, ext4
+                        0x58465342,    // xfs
+                        0x9123683E,    // btrfs
+                        0x01021994});  // tmpfs
 }
 
 // The kernel's own views (its processes, devices, settings) stamp their
 // files with the time they are read, or with times that tell nothing of
 // a birth: no file there is told from one made in its place, and none is
 // a file of the user's to delete.
-bool TimesAreTheClocks(int fd) {
-  struct statfs fileSystem;
-  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return false;
-  switch (static_cast<unsigned long>(fileSystem.f_type)) {
-    case 0x9FA0:      // proc
-    case 0x62656572:  // sysfs
-    case 0x64626720:  // debugfs
-    case 0x74726163:  // tracefs
-    case 0x73636673:  // securityfs
-    case 0x27E0EB:    // cgroup
-    case 0x63677270:  // cgroup2
-      return true;
-    default:
-      return false;
-  }
+bool TimesAreTheClocks(unsigned long kind) {
+  return IsOneOf(kind, {0x9FA0,        // proc
+                        0x62656572,    // sysfs
+                        0x64626720,    // debugfs
+                        0x74726163,    // tracefs
+                        0x73636673,    // securityfs
+                        0x27E0EB,      // cgroup
+                        0x63677270});  // cgroup2
 }
 
 // File systems whose every request waits on a server (a FUSE daemon, a
 // network): their requests are best made many at once.
-bool RequestsWaitOnAServer(int fd) {
-  struct statfs fileSystem;
-  if (hostCalls.fstatfs(fd, &fileSystem) != 0) return false;
-  switch (static_cast<unsigned long>(fileSystem.f_type)) {
-    case 0x65735546:  // fuse
-    case 0x6969:      // nfs
-    case 0xFF534D42:  // cifs
-    case 0xFE534D42:  // smb2
-    case 0x01021997:  // 9p
-    case 0x00C36400:  // ceph
-      return true;
-    default:
-      return false;
-  }
+bool RequestsWaitOnAServer(unsigned long kind) {
+  return IsOneOf(kind, {0x65735546,    // fuse
+                        0x6969,        // nfs
+                        0xFF534D42,    // cifs
+                        0xFE534D42,    // smb2
+                        0x01021997,    // 9p
+                        0x00C36400});  // ceph
 }
 
 // Through no link and into no other mount. RESOLVE_BENEATH is a safety
@@ -180,9 +173,10 @@ bool HostTree::MountAt(OwnedFd fd, std::string name) {
     NoteFailure(errno, "search", "");
     return false;
   }
-  fineTimes_ = HasFineTimes(fd.get());
-  clockTimes_ = TimesAreTheClocks(fd.get());
-  requestsWait_ = RequestsWaitOnAServer(fd.get());
+  const unsigned long kind = FileSystemKind(fd.get());
+  fineTimes_ = HasFineTimes(kind);
+  clockTimes_ = TimesAreTheClocks(kind);
+  requestsWait_ = RequestsWaitOnAServer(kind);
   user_ = ProcessUser();
   rootFd_ = std::move(fd);
   return true;
