@@ -44,6 +44,7 @@ const RunKind kRuns[] = {
     {"interactive", {}, "y\nn\ny\ny\nn\ny\ny\ny\ny\ny\n"},
     {"from a start directory", {"docs", "/b"}, ""},
     {"to the trash", {"--trash", "/b"}, ""},
+    {"to the trash reading ahead", {"--trash", "/b", "--jobs", "8"}, ""},
 };
 
 bool ToTrash(const RunKind& kind) {

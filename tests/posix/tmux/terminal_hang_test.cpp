@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tmux/terminal_fixture.h"
 
@@ -94,26 +95,36 @@ class HungFileSystemTest : public TerminalTest,
     return state == 'Z' || state == '?';
   }
 
+  // Starts the run, waits until it waits on the stopped server, and ends
+  // it as the parameter says.
+  void EndsTheRun(const std::vector<std::string>& arguments) {
+    const Ending ending = GetParam();
+    MakeFile("a.bak");
+    TmuxRun& run = Start(arguments);
+    const pid_t pid = run.ProgramPid();
+    ASSERT_TRUE(WaitsOnTheServer(pid)) << run.Screen();
+    if (ending.key != nullptr) {
+      run.Press({ending.key});
+    } else {
+      ASSERT_EQ(kill(pid, ending.signal), 0);
+    }
+    ASSERT_TRUE(Eventually([&] { return Ended(pid); })) << run.Screen();
+    ExpectCleanEnd(128 + ending.signal);
+    // Behind a mount point: never entered, never touched.
+    EXPECT_EQ(access((served_ + "/inside.bak").c_str(), F_OK), 0);
+  }
+
   std::string served_;
   std::string mountPoint_;
   pid_t server_ = -1;
 };
 
-TEST_P(HungFileSystemTest, EndsTheRunThatWaitsOnIt) {
-  const Ending ending = GetParam();
-  MakeFile("a.bak");
-  TmuxRun& run = Start({"/b"});
-  const pid_t pid = run.ProgramPid();
-  ASSERT_TRUE(WaitsOnTheServer(pid)) << run.Screen();
-  if (ending.key != nullptr) {
-    run.Press({ending.key});
-  } else {
-    ASSERT_EQ(kill(pid, ending.signal), 0);
-  }
-  ASSERT_TRUE(Eventually([&] { return Ended(pid); })) << run.Screen();
-  ExpectCleanEnd(128 + ending.signal);
-  // Behind a mount point: never entered, never touched.
-  EXPECT_EQ(access((served_ + "/inside.bak").c_str(), F_OK), 0);
+TEST_P(HungFileSystemTest, EndsTheRunThatWaitsOnIt) { EndsTheRun({"/b"}); }
+
+// With threads reading listings ahead beside the walk, the run ends
+// alike, and none of them outlives it.
+TEST_P(HungFileSystemTest, EndsTheRunReadingAheadThatWaitsOnIt) {
+  EndsTheRun({"/b", "--jobs", "4"});
 }
 
 TEST_F(TerminalTest, ARunBlockedWritingItsRecordEnds) {
